@@ -1,0 +1,4 @@
+// The game's entry routine, which both executables run on their backend.
+#pragma once
+
+void program_entry();
