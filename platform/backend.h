@@ -51,6 +51,14 @@ public:
     virtual bool go_on_after(const Failure& failure) = 0;
 };
 
+/** Makes backend the one behind the free functions, starting afresh: an 80x25
+    screen in 7 on 0, an empty key queue, the start seed, no open files, a new
+    frame-limiter mark. Tests call it and then the game's routines directly. */
+void platform_start(Backend& backend);
+/** The screen model and key queue of the running platform (tests and tools). */
+const Screen& platform_screen();
+KeyQueue& platform_keys();
+
 /** Runs entry on backend until it returns or the program ends; gives the exit status.
     A close request is a ProgramEnd{0} thrown by the backend. */
 int platform_run(Backend& backend, void (*entry)());
