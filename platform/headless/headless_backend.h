@@ -16,6 +16,7 @@ public:
     struct Event {
         int64_t t_us = 0;
         std::string text;  // e.g. "window_fullscreen off 0", "failure text_color: ..."
+        std::string kind;  // "window" or "failure"
     };
 
     HeadlessBackend();
@@ -53,11 +54,31 @@ public:
     bool go_on_after(const Failure& failure) override;
 
 private:
-    // The platform implementer completes this part.
+    // A key, a close request or an action, due at t_us.
+    struct Scheduled {
+        int64_t t_us = 0;
+        uint64_t seq = 0;
+        std::string key;
+        bool close = false;
+        std::function<void()> action;
+    };
+
+    void schedule(int64_t t_us, Scheduled item);
+    /** Fires everything due at or before t_us, advancing the clock to each. */
+    void run_due(int64_t t_us, KeyQueue& keys);
+    void record(std::string kind, std::string text);
+
     int64_t now_us_ = 0;
     int64_t clock_us_ = 0;
+    bool failures_continue_ = true;
+    std::vector<Scheduled> scheduled_;
+    uint64_t next_seq_ = 0;
+    int32_t next_image_ = -2;
     std::vector<Event> events_;
 };
+
+/** t_us as seconds with three decimals, as the runner prints times. */
+std::string format_seconds(int64_t t_us);
 
 /** The screen as the runner dumps it: "screen T ROWSxCOLS cursor R,C", the rows
     as UTF-8, "attributes", then the rows of two-digit hex attributes. */

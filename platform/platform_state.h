@@ -1,0 +1,54 @@
+// The one platform object behind the free functions of api.h: the backend in
+// use and the common state (screen, keys, generator, pacing mark, files, data).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/item_reader.h"
+
+/** One open file of the game. Output goes to a temporary file beside the
+    target, which file_close renames over it. */
+struct OpenFile {
+    bool open = false;
+    FileMode mode = FileMode::kInput;
+    std::string name;
+    std::string temp_name;
+    int fd = -1;
+    bool write_failed = false;
+    bool open_failed = false;  // reported once at the open; reads then see an empty file
+    ItemReader reader;
+};
+
+struct PlatformState {
+    static constexpr int kMaxFiles = 255;
+
+    Backend* backend = nullptr;
+    Screen screen;
+    KeyQueue keys;
+    uint32_t seed = 327680;
+    // Frame limiter: the mark in units of 1/n microsecond, n the rate of the mark.
+    bool have_mark = false;
+    int64_t mark_scaled = 0;
+    int mark_rate = 0;
+    std::array<OpenFile, kMaxFiles + 1> files{};
+    ItemReader data;
+    std::optional<std::pair<Fullscreen, bool>> fullscreen;
+};
+
+PlatformState& platform();
+/** The backend; a logic error when platform_start was not called. */
+Backend& backend();
+
+/** Reports a failed operation; throws ProgramEnd when the user ends the program. */
+void report_failure(std::string_view operation, std::string_view cause);
+
+// Files: platform_start drops open files; the end of a run commits them.
+void files_close_all(bool commit);
+/** Test seam: output writes fail after this many bytes (a negative limit: never). */
+void files_fail_writes_after(int64_t bytes);
