@@ -15,7 +15,7 @@ constexpr int kHelpBanner2Row = 8;
 constexpr int kInfoTextCol = 18;
 constexpr int kPointerRow = 22;
 constexpr std::string_view kReturnLine = "Press ANY key to return...";
-constexpr std::string_view kWebAddress = "https://quorble.example.org/nim";
+constexpr std::string_view kWebAddress = "http://quorble.example.org/nim";
 
 struct TextPiece {
     int row = 0;
