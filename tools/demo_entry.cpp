@@ -1,5 +1,6 @@
 // The demo entry: shows a line, then echoes every key on its own line until Esc
-// (status 0) or Q (status 3). F asks for full screen, C reports a bad colour.
+// (status 0) or Q (status 3). F asks for full screen, C reports a bad colour,
+// T shows the whole seconds of the time of day.
 #include "tools/demo_entry.h"
 
 #include <string>
@@ -33,5 +34,8 @@ void demo_entry() {
         if (key == "q" || key == "Q") program_exit(3);
         if (key == "f" || key == "F") window_fullscreen(Fullscreen::kStretch, true);
         if (key == "c" || key == "C") text_color(40, 0);
+        if (key == "t" || key == "T") {
+            text_print("timer " + text_from_int(static_cast<int>(timer_seconds())), true);
+        }
     }
 }
