@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 // A named frame: figure lines (indices into FIGROW) for consecutive band
 // offsets, top line first.
@@ -38,6 +39,8 @@ inline constexpr Frame L_REST    {11, 3, {58, 58, 59}};
 
 /** Draws frame on the figure in slot s of row r, line by line, in the colours in force. */
 void draw_frame(const Frame& frame, int r, int s);
+/** As draw_frame, printing tail after every line (blanks that clear a wider frame). */
+void draw_frame(const Frame& frame, int r, int s, std::string_view tail);
 
 void INIT_QUORBLES();
 void WIS_QUORBLES();
