@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,10 @@ void platform_start(Backend& backend);
 /** The screen model and key queue of the running platform (tests and tools). */
 const Screen& platform_screen();
 KeyQueue& platform_keys();
+/** Test seam: called after every text_print with the cell it started at and the
+    attribute in force; platform_start drops the watcher. */
+using PrintWatcher = std::function<void(int row, int col, std::string_view text, uint8_t attr)>;
+void platform_watch_prints(PrintWatcher watcher);
 
 /** Runs entry on backend until it returns or the program ends; gives the exit status.
     A close request is a ProgramEnd{0} thrown by the backend. */

@@ -1,6 +1,7 @@
 // The platform object, its start and the run of an entry routine with the one
 // path by which the program ends (program_exit, a close request, a failure).
 #include <stdexcept>
+#include <utility>
 
 #include "platform/platform_state.h"
 
@@ -27,7 +28,10 @@ void platform_start(Backend& b) {
     p.mark_rate = 0;
     p.data.rewind();
     p.fullscreen.reset();
+    p.print_watcher = nullptr;
 }
+
+void platform_watch_prints(PrintWatcher watcher) { platform().print_watcher = std::move(watcher); }
 
 const Screen& platform_screen() { return platform().screen; }
 KeyQueue& platform_keys() { return platform().keys; }

@@ -39,6 +39,7 @@ struct PlatformState {
     std::array<OpenFile, kMaxFiles + 1> files{};
     ItemReader data;
     std::optional<std::pair<Fullscreen, bool>> fullscreen;
+    PrintWatcher print_watcher;
 };
 
 PlatformState& platform();

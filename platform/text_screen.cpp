@@ -55,4 +55,10 @@ void text_locate(int row, int col) {
 
 void screen_clear() { platform().screen.clear(); }
 
-void text_print(std::string_view text, bool line_end) { platform().screen.print(text, line_end); }
+void text_print(std::string_view text, bool line_end) {
+    auto& p = platform();
+    const int row = p.screen.cursor_row();
+    const int col = p.screen.cursor_col();
+    p.screen.print(text, line_end);
+    if (p.print_watcher) p.print_watcher(row, col, text, p.screen.attribute());
+}
