@@ -12,6 +12,7 @@ namespace {
 constexpr float kCases = 25.0f;
 
 void animate_one(int16_t case_number, int r, int slot) {
+    // clang-format off
     switch (case_number) {
         case 1:
             // The thin neck only flickers; the head comes back to the front.
@@ -43,6 +44,7 @@ void animate_one(int16_t case_number, int r, int slot) {
             if (case_number >= 8 && case_number <= 15) draw_frame(H_FRONT, r, slot);
             break;  // 22 to 25: the Quorble stays as it is
     }
+    // clang-format on
 }
 
 }  // namespace

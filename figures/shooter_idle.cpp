@@ -12,6 +12,7 @@ namespace {
 constexpr float kCases = 17.0f;
 
 void turn_head(int16_t case_number, int r) {
+    // clang-format off
     switch (case_number) {
         case 1: draw_frame(H_FRONT_B, r, 0); break;  // the thin neck stays
         case 2: draw_frame(H_UP, r, 0); break;
@@ -32,6 +33,7 @@ void turn_head(int16_t case_number, int r) {
             if (case_number >= 8 && case_number <= 15) draw_frame(H_FRONT, r, 0);
             break;  // 16 and 17: the head stays as it is
     }
+    // clang-format on
 }
 
 }  // namespace

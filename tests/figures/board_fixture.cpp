@@ -15,7 +15,9 @@ constexpr uint32_t kAdd = 12820163u;
 constexpr uint32_t kMask = 0xFFFFFFu;
 constexpr double kScale = 16777216.0;
 
-uint32_t state_of(float value) { return static_cast<uint32_t>(static_cast<double>(value) * kScale); }
+uint32_t state_of(float value) {
+    return static_cast<uint32_t>(static_cast<double>(value) * kScale);
+}
 
 uint32_t inverse_of_multiplier() {
     uint32_t x = kMul;  // Newton's step doubles the good low bits each time
@@ -34,11 +36,21 @@ namespace {
 
 void add_glyph(std::string& out, uint8_t ch) {
     switch (ch) {
-        case 219: out += "█"; break;
-        case 221: out += "▌"; break;
-        case 222: out += "▐"; break;
-        case kSentinel: out += "."; break;
-        default: out += (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '?'; break;
+        case 219:
+            out += "█";
+            break;
+        case 221:
+            out += "▌";
+            break;
+        case 222:
+            out += "▐";
+            break;
+        case kSentinel:
+            out += ".";
+            break;
+        default:
+            out += (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '?';
+            break;
     }
 }
 

@@ -66,7 +66,8 @@ TEST_F(BoardTest, TheFullBoardTurnsToTheShotRowInOrder) {
         for (size_t i = 0; i < turns.size(); ++i) {
             const Wait& w = backend.waits[i];
             EXPECT_EQ(w.length_us(), 200000);
-            EXPECT_EQ(head_on(w.screen, turns[i].r, turns[i].slot), expected_picture(*turns[i].frame))
+            EXPECT_EQ(head_on(w.screen, turns[i].r, turns[i].slot),
+                      expected_picture(*turns[i].frame))
                 << "turn " << i;
             if (i + 1 < turns.size() &&
                 (turns[i + 1].slot != turns[i].slot || turns[i + 1].r != turns[i].r)) {
@@ -77,7 +78,9 @@ TEST_F(BoardTest, TheFullBoardTurnsToTheShotRowInOrder) {
         }
         EXPECT_EQ(elapsed_us(), c.total_ms * 1000);
         for (int r = 1; r <= 3; ++r) {
-            const Frame& last = c.looks[r - 1] == 'U' ? H_UP : c.looks[r - 1] == 'D' ? H_DOWN : H_LEFT2;
+            const Frame& last = c.looks[r - 1] == 'U'   ? H_UP
+                                : c.looks[r - 1] == 'D' ? H_DOWN
+                                                        : H_LEFT2;
             for (int slot = 1; slot <= shared().ROWCOUNT[r]; ++slot) {
                 EXPECT_EQ(head_on(screen(), r, slot), expected_picture(last));
             }

@@ -175,9 +175,9 @@ TEST_F(BoardTest, EveryFrameDrawsItsFigureLinesAndNothingElse) {
 
 TEST_F(BoardTest, MirrorPairs) {
     const std::vector<std::pair<const Frame*, const Frame*>> pairs = {
-        {&H_LEFT1, &H_RIGHT1}, {&H_LEFT2, &H_RIGHT2}, {&B_POSE1, &B_POSE2}, {&B_POSE4, &B_POSE5},
-        {&H_FRONT, &H_FRONT},  {&H_FRONT_B, &H_FRONT_B}, {&H_UP, &H_UP},     {&H_DOWN, &H_DOWN},
-        {&B_REST, &B_REST},    {&B_POSE3, &B_POSE3},   {&B_POSE6, &B_POSE6}, {&L_REST, &L_REST},
+        {&H_LEFT1, &H_RIGHT1}, {&H_LEFT2, &H_RIGHT2},    {&B_POSE1, &B_POSE2}, {&B_POSE4, &B_POSE5},
+        {&H_FRONT, &H_FRONT},  {&H_FRONT_B, &H_FRONT_B}, {&H_UP, &H_UP},       {&H_DOWN, &H_DOWN},
+        {&B_REST, &B_REST},    {&B_POSE3, &B_POSE3},     {&B_POSE6, &B_POSE6}, {&L_REST, &L_REST},
     };
     for (const auto& [left, right] : pairs) {
         const auto a = drawn_lines(*left);
@@ -216,8 +216,8 @@ TEST_F(BoardTest, TheWholeBoardStaysInsideItsBands) {
     fill_sentinel(2, 0);
     draw_board();
     for (const auto& [row, col] : written_cells()) {
-        const bool in_band = (row >= 2 && row <= 15) || (row >= 19 && row <= 32) ||
-                             (row >= 36 && row <= 49);
+        const bool in_band =
+            (row >= 2 && row <= 15) || (row >= 19 && row <= 32) || (row >= 36 && row <= 49);
         EXPECT_TRUE(in_band) << row << "," << col;
         EXPECT_GE(col, 5);
         EXPECT_LE(col, 76);

@@ -71,8 +71,7 @@ TEST_F(BoardTest, LookAroundShowsEachFrameForItsWait) {
                 << "frame " << i + 1;
         }
         EXPECT_EQ(elapsed_us(), c.total_ms * 1000);
-        EXPECT_EQ(frame_picture(screen(), H_FRONT, head.top, head.col),
-                  expected_picture(H_RIGHT2));
+        EXPECT_EQ(frame_picture(screen(), H_FRONT, head.top, head.col), expected_picture(H_RIGHT2));
     }
 }
 

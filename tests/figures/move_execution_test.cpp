@@ -28,8 +28,8 @@ protected:
         s.RIJ = rij;
         s.AANTAL = aantal;
         text_color(s.CFG.BG, s.CFG.FG);
-        const std::string lines[] = {"   ", text_from_int(rij) + " ", "   ",
-                                     "", "   ", text_from_int(aantal) + " ", "   "};
+        const std::string lines[] = {"   ", text_from_int(rij) + " ",    "   ", "",
+                                     "   ", text_from_int(aantal) + " ", "   "};
         for (int k = 0; k < 7; ++k) {
             if (k == 3) continue;
             text_locate(kTop[rij] + 3 + k, 1);
@@ -74,9 +74,9 @@ TEST_F(MoveTest, MoveTimeIsTheSumOfItsStages) {
         int shot_periods;     // one shot at slot 1 with n beam steps: 2n + 11
     };
     const Case cases[] = {
-        {1, 0, 3750, 4400, 13},        {1, 0x800000, 4550, 4400, 13}, {1, 0xFFFFFF, 5350, 4400, 13},
-        {2, 0, 3750, 4000, 17},        {2, 0x800000, 4550, 4000, 17}, {2, 0xFFFFFF, 5350, 4000, 17},
-        {3, 0, 3750, 3600, 23},        {3, 0x800000, 4550, 3600, 23}, {3, 0xFFFFFF, 5350, 3600, 23},
+        {1, 0, 3750, 4400, 13}, {1, 0x800000, 4550, 4400, 13}, {1, 0xFFFFFF, 5350, 4400, 13},
+        {2, 0, 3750, 4000, 17}, {2, 0x800000, 4550, 4000, 17}, {2, 0xFFFFFF, 5350, 4000, 17},
+        {3, 0, 3750, 3600, 23}, {3, 0x800000, 4550, 3600, 23}, {3, 0xFFFFFF, 5350, 3600, 23},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.rij << " value " << c.value_24);
@@ -87,7 +87,8 @@ TEST_F(MoveTest, MoveTimeIsTheSumOfItsStages) {
         start_recording();
         WIS_QUORBLES();
         // Gun raised in 0.95 s, two pauses of a shot, gun lowered and boxes cleared in 0.8 s.
-        const auto fixed_us = static_cast<double>((c.look_ms + 950 + c.reaction_ms + 400 + 800) * 1000);
+        const auto fixed_us =
+            static_cast<double>((c.look_ms + 950 + c.reaction_ms + 400 + 800) * 1000);
         EXPECT_NEAR(static_cast<double>(elapsed_us()), fixed_us + c.shot_periods * kPeriodUs, 2);
     }
 }
@@ -147,8 +148,7 @@ TEST_F(MoveTest, AfterAnyMoveTheShooterStandsAndTheBoxesAreBlank) {
         draw_board();
         show_move(c.rij, c.aantal);
         WIS_QUORBLES();
-        EXPECT_EQ(body(c.rij, 11),
-                  " ████      |▐▌█▐▐▌     |█ ██ █     |▐▌██▐▌     | █▌▐█      ");
+        EXPECT_EQ(body(c.rij, 11), " ████      |▐▌█▐▐▌     |█ ██ █     |▐▌██▐▌     | █▌▐█      ");
         EXPECT_EQ(frame_picture(screen(), H_FRONT, kTop[c.rij], kShooterCol[c.rij]),
                   expected_picture(H_RIGHT2));
         for (int row = 1; row <= 50; ++row) {
@@ -230,8 +230,8 @@ TEST_F(MoveTest, AMoveTakesOneValueAndWritesOnlyItsCells) {
         start_recording();
         EXPECT_EQ(values_taken([] { WIS_QUORBLES(); }), 1);
         for (const auto& [row, col] : written_cells()) {
-            const bool band = (row >= 2 && row <= 15) || (row >= 19 && row <= 32) ||
-                              (row >= 36 && row <= 49);
+            const bool band =
+                (row >= 2 && row <= 15) || (row >= 19 && row <= 32) || (row >= 36 && row <= 49);
             const bool box = col <= 3 && is_box_row(row);
             EXPECT_TRUE(box || (band && col >= 5 && col <= 76)) << row << "," << col;
         }

@@ -56,9 +56,11 @@ protected:
         const std::string blank_body = "......|......|......|......|......";
         const bool head = o.shows != nullptr && o.shows->first_offset == 0;
         const bool pose = o.shows != nullptr && o.shows->first_offset == 6;
-        EXPECT_EQ(frame_picture(s, H_FRONT, top, col), head ? expected_picture(*o.shows) : blank_head)
+        EXPECT_EQ(frame_picture(s, H_FRONT, top, col),
+                  head ? expected_picture(*o.shows) : blank_head)
             << "case " << n;
-        EXPECT_EQ(frame_picture(s, B_REST, top, col), pose ? expected_picture(*o.shows) : blank_body)
+        EXPECT_EQ(frame_picture(s, B_REST, top, col),
+                  pose ? expected_picture(*o.shows) : blank_body)
             << "case " << n;
     }
 };
@@ -156,16 +158,31 @@ TEST_F(IdleQuorbleTest, OneValuePerStandingQuorbleInBoardOrder) {
         int64_t waited = 0;
         for (const Wait& w : backend.waits) waited += w.length_us();
         EXPECT_EQ(waited, waits);
-        for (const auto& [row, col] : written_cells()) EXPECT_GE(col, 17) << row << "," << col;
+        // Only the heads and bodies of standing Quorbles: never legs, shooters or margins.
+        for (const auto& [row, col] : written_cells()) {
+            bool inside = false;
+            for (int r = 1; r <= 3; ++r) {
+                for (int slot = 1; slot <= 7; ++slot) {
+                    const int left = s.SLOTCOL[r][slot];
+                    inside |= left != 0 && row >= s.ROWTOP[r] && row <= s.ROWTOP[r] + 10 &&
+                              col >= left && col <= left + 5;
+                }
+            }
+            EXPECT_TRUE(inside) << row << "," << col;
+        }
     }
 }
 
 TEST_F(IdleQuorbleTest, NormalColoursWhateverWasInForce) {
-    set_colours(3, 1, 14, 1);
-    fill_sentinel(14, 1);
-    ANIMATE_QUORBLES();
-    EXPECT_EQ(screen().attribute(), attr_of(3, 1));
-    for (const auto& [row, col] : written_cells()) EXPECT_EQ(attr(row, col), attr_of(3, 1));
+    for (int shooters : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "SHOOTERS " << shooters);
+        set_colours(3, 1, 14, shooters);
+        fill_sentinel(14, 1);
+        ANIMATE_QUORBLES();
+        EXPECT_EQ(screen().attribute(), attr_of(3, 1));
+        EXPECT_FALSE(written_cells().empty());
+        for (const auto& [row, col] : written_cells()) EXPECT_EQ(attr(row, col), attr_of(3, 1));
+    }
     remove_slots(1, 1, 7);
     remove_slots(2, 1, 5);
     remove_slots(3, 1, 3);

@@ -201,9 +201,10 @@ TEST_F(ShootTest, BeamInTheShooterColourTheRestInNormal) {
         aim(2, 2);
         shoot_quorbles();
         for (const Print& p : prints) {
-            const bool beam = p.row == 25 && (p.text.find('=') != std::string::npos ||
-                                              p.text == kBlock);
-            EXPECT_EQ(p.attr, beam ? c.beam : attr_of(3, 1)) << p.row << "," << p.col << " " << p.text;
+            const bool beam =
+                p.row == 25 && (p.text.find('=') != std::string::npos || p.text == kBlock);
+            EXPECT_EQ(p.attr, beam ? c.beam : attr_of(3, 1))
+                << p.row << "," << p.col << " " << p.text;
         }
         EXPECT_EQ(screen().attribute(), attr_of(3, 1));
     }
