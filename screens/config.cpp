@@ -1,0 +1,73 @@
+// The configuration record's start: the ten colour schemes, the defaults, the
+// file quorble2022.ini in the current folder, and the word list.
+#include "screens/config.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/shared_state.h"
+#include "platform/api.h"
+#include "screens/word_list.h"
+
+namespace {
+
+// Name, then foreground, background and highlight as two digits each.
+// clang-format off
+constexpr std::array<std::string_view, 10> kSchemes{
+    "KTX-31 Green|02|00|07",
+    "KTX-31 White|07|00|03",
+    "KTX-31 Cyan|03|00|05",
+    "KTX-31 Amber|06|00|07",
+    "Reverse 1|00|02|14",
+    "Reverse 2|00|07|14",
+    "Yellow|14|08|10",
+    "PV17|07|01|03",
+    "RD8|03|01|14",
+    "High|15|00|14",
+};
+// clang-format on
+
+}  // namespace
+
+void INIT_CONFIG() {
+    auto& s = shared();
+    for (int16_t i = 1; i <= 10; ++i) s.SCHEMES[i] = std::string(kSchemes[i - 1]);
+    s.BEURT = BEURT_NONE;
+
+    s.CFG.FULLSCREEN = 0;
+    s.CFG.SCHEME = s.SCHEMES[1];
+    s.CFG.FG = 2;
+    s.CFG.BG = 0;
+    s.CFG.HI = 7;
+    s.CFG.SHOOTERS = 0;
+    s.SCHEMENR = 0;
+
+    const int file = file_free_number();
+    if (file_exists(kConfigFileName) != 0) {
+        // Item by item: a short file leaves the later fields at their defaults.
+        file_open(kConfigFileName, FileMode::kInput, file);
+        if (file_at_end(file) == 0) s.CFG.FULLSCREEN = file_read_number(file);
+        if (file_at_end(file) == 0) s.CFG.SCHEME = file_read_text(file);
+        if (file_at_end(file) == 0) s.CFG.FG = file_read_number(file);
+        if (file_at_end(file) == 0) s.CFG.BG = file_read_number(file);
+        if (file_at_end(file) == 0) s.CFG.HI = file_read_number(file);
+        if (file_at_end(file) == 0) s.CFG.SHOOTERS = file_read_number(file);
+    } else {
+        file_open(kConfigFileName, FileMode::kOutput, file);
+        file_print(file, s.CFG.FULLSCREEN);
+        file_print(file, s.CFG.SCHEME);
+        file_print(file, s.CFG.FG);
+        file_print(file, s.CFG.BG);
+        file_print(file, s.CFG.HI);
+        file_print(file, s.CFG.SHOOTERS);
+    }
+    file_close(file);
+
+    data_attach(word_list_block());
+    data_rewind();
+    for (int16_t i = 1; i <= 80; ++i) {
+        s.WORDS[i] = data_read_text();
+        s.WORDUSED[i] = 0;
+    }
+}

@@ -1,0 +1,11 @@
+// The configuration record's start: the ten colour schemes, the defaults, the
+// file quorble2022.ini in the current folder, and the word list.
+#pragma once
+
+#include <string_view>
+
+/** The configuration file, looked up and created in the current folder. */
+inline constexpr std::string_view kConfigFileName = "quorble2022.ini";
+
+/** Schemes, turn state, CFG from defaults and file (created when missing), words. */
+void INIT_CONFIG();
