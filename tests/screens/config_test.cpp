@@ -1,0 +1,150 @@
+// Tests of the configuration: the ten schemes, the defaults, the file
+// quorble2022.ini read item by item or created with the defaults, and the
+// reload of the word list.
+#include "screens/config.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/core/core_fixture.h"
+
+namespace {
+
+const std::string kDefaultFile =
+    " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n";
+
+class ConfigTest : public CoreTest {
+protected:
+    static void write_file(const std::string& bytes) {
+        std::ofstream out(std::string(kConfigFileName), std::ios::binary);
+        out << bytes;
+    }
+    static std::string read_file() {
+        std::ifstream in(std::string(kConfigFileName), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+};
+
+CONFIG config(int16_t fullscreen, std::string scheme, int16_t fg, int16_t bg, int16_t hi, int16_t shooters) {
+    return CONFIG{fullscreen, std::move(scheme), fg, bg, hi, shooters};
+}
+
+const CONFIG kDefaults = config(0, "KTX-31 Green|02|00|07", 2, 0, 7, 0);
+
+TEST_F(ConfigTest, MissingFileIsCreatedWithTheDefaults) {
+    auto& s = shared();
+    s.BEURT = BEURT_COMPUTER;
+    s.SCHEMENR = 4;
+    INIT_CONFIG();
+    EXPECT_EQ(s.CFG, kDefaults);
+    EXPECT_EQ(s.BEURT, BEURT_NONE);
+    EXPECT_EQ(s.SCHEMENR, 0);
+    const std::string bytes = read_file();
+    EXPECT_EQ(bytes.size(), 48u);
+    EXPECT_EQ(bytes, kDefaultFile);
+    EXPECT_EQ(failure_count(), 0);
+}
+
+TEST_F(ConfigTest, TenSchemes) {
+    INIT_CONFIG();
+    // clang-format off
+    const std::array<std::string, 11> expected{"",
+        "KTX-31 Green|02|00|07", "KTX-31 White|07|00|03", "KTX-31 Cyan|03|00|05",
+        "KTX-31 Amber|06|00|07", "Reverse 1|00|02|14",    "Reverse 2|00|07|14",
+        "Yellow|14|08|10",       "PV17|07|01|03",         "RD8|03|01|14",
+        "High|15|00|14"};
+    // clang-format on
+    EXPECT_EQ(shared().SCHEMES, expected);
+}
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    CONFIG expected;
+    int failures;
+};
+
+class FileTest : public ConfigTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(FileTest, ReadsItemByItem) {
+    const FileCase& c = GetParam();
+    write_file(c.bytes);
+    // Whatever the record held before, reading starts from the defaults.
+    shared().CFG = config(9, "old", 9, 9, 9, 9);
+    INIT_CONFIG();
+    EXPECT_EQ(shared().CFG, c.expected);
+    EXPECT_EQ(read_file(), c.bytes);  // never rewritten
+    EXPECT_EQ(failure_count(), c.failures);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Files, FileTest, ::testing::Values(
+    FileCase{"Defaults", kDefaultFile, kDefaults, 0},
+    FileCase{"Empty", "", kDefaults, 0},
+    FileCase{"OnlyFullscreen", " 1 \r\n", config(1, "KTX-31 Green|02|00|07", 2, 0, 7, 0), 0},
+    FileCase{"TwoLines", " 1 \r\nPV17|07|01|03\r\n", config(1, "PV17|07|01|03", 2, 0, 7, 0), 0},
+    FileCase{"OwnScheme", " 0 \r\nMine|01|02|03\r\n 7 \r\n 0 \r\n 3 \r\n 0 \r\n",
+             config(0, "Mine|01|02|03", 7, 0, 3, 0), 0},
+    FileCase{"CommaInScheme", " 0 \r\nKTX,x\r\n 5 \r\n 1 \r\n 3 \r\n 1 \r\n",
+             config(0, "KTX", 0, 5, 1, 3), 0},
+    FileCase{"QuotedScheme", " 0 \r\n\"  My, Scheme|02|00|07 \"\r\n 2 \r\n 0 \r\n 7 \r\n 1 \r\n",
+             config(0, "  My, Scheme|02|00|07 ", 2, 0, 7, 1), 0},
+    FileCase{"SchemeSpacesTrimmed", " 0 \r\n  \tRD8|03|01|14 \t\r\n 3 \r\n 1 \r\n 14 \r\n 0 \r\n",
+             config(0, "RD8|03|01|14", 3, 1, 14, 0), 0},
+    FileCase{"LettersInNumberLine", " 0 \r\nHigh|15|00|14\r\nabc\r\n 0 \r\n 14 \r\n 0 \r\n",
+             config(0, "High|15|00|14", 0, 0, 14, 0), 0},
+    FileCase{"MinusOne", " -1 \r\nHigh|15|00|14\r\n 15 \r\n 0 \r\n 14 \r\n -1 \r\n",
+             config(-1, "High|15|00|14", 15, 0, 14, -1), 0},
+    FileCase{"OutOfRange", " 0 \r\nHigh|15|00|14\r\n 40000 \r\n 0 \r\n 14 \r\n 1 \r\n",
+             config(0, "High|15|00|14", 0, 0, 14, 1), 1},
+    FileCase{"NoLineEndAtTheEnd", " 1 \r\nRD8|03|01|14\r\n 3 \r\n 1 \r\n 14 \r\n 1",
+             config(1, "RD8|03|01|14", 3, 1, 14, 1), 0},
+    FileCase{"MoreThanSixLines", " 1 \r\nRD8|03|01|14\r\n 3 \r\n 1 \r\n 14 \r\n 1 \r\n 99999 \r\nmore\r\n",
+             config(1, "RD8|03|01|14", 3, 1, 14, 1), 0}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+// clang-format on
+
+// A folder named like the file: creating it fails, the platform reports it,
+// and the game goes on with the defaults and the words.
+TEST_F(ConfigTest, FolderNamedLikeTheFile) {
+    std::filesystem::create_directory(std::string(kConfigFileName));
+    INIT_CONFIG();
+    EXPECT_GE(failure_count(), 1);
+    EXPECT_EQ(shared().CFG, kDefaults);
+    EXPECT_EQ(shared().WORDS[80], "WRETCHED");
+    EXPECT_TRUE(std::filesystem::is_directory(std::string(kConfigFileName)));
+}
+
+TEST_F(ConfigTest, TwoRunsInARow) {
+    INIT_CONFIG();
+    const CONFIG first = shared().CFG;
+    const std::string bytes = read_file();
+    shared() = SharedState{};
+    platform_start(backend);
+    INIT_CONFIG();
+    EXPECT_EQ(shared().CFG, first);
+    EXPECT_EQ(shared().CFG, kDefaults);
+    EXPECT_EQ(read_file(), bytes);
+    EXPECT_EQ(failure_count(), 0);
+}
+
+TEST_F(ConfigTest, WordsReloadedAndMarksCleared) {
+    auto& s = shared();
+    INIT_CONFIG();
+    for (int i = 1; i <= 80; i += 7) s.WORDUSED[i] = 1;
+    s.WORDS[5] = "changed";
+    INIT_CONFIG();
+    for (int i = 0; i <= 80; ++i) EXPECT_EQ(s.WORDUSED[i], 0) << i;
+    EXPECT_EQ(s.WORDS[1], "DISGUSTING");
+    EXPECT_EQ(s.WORDS[5], "GROTESQUE");
+    EXPECT_EQ(s.WORDS[28], "INCONSIQUENTIAL");
+    EXPECT_EQ(s.WORDS[42], "UNBEARABLE");
+    EXPECT_EQ(s.WORDS[56], "UNBEARABLE");
+    EXPECT_EQ(s.WORDS[80], "WRETCHED");
+    EXPECT_EQ(s.WORDS[0], "");
+}
+
+}  // namespace
