@@ -94,6 +94,8 @@ struct AnswerCase {
     std::vector<std::string> left;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class AnswerTest : public BoardSetupTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(AnswerTest, FirstMoveQuestion) {
@@ -146,6 +148,8 @@ struct ColourCase {
     int16_t shooters;
     uint8_t shooter_attr, answer_attr;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << "shooters " << c.shooters; }
 
 class SetupColourTest : public BoardSetupTest, public ::testing::WithParamInterface<ColourCase> {};
 

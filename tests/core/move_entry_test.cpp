@@ -28,6 +28,8 @@ struct MoveCase {
     std::vector<std::string> left;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 std::string name_of(const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; }
 
 // clang-format off

@@ -67,6 +67,8 @@ struct SearchCase {
     int row, count;  // the move the search finds
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.a << "," << c.b << "," << c.c; }
+
 class SearchTest : public NimStrategyTest, public ::testing::WithParamInterface<SearchCase> {};
 
 // The rows of the margin boxes for each row: the row box, then the count box.

@@ -189,6 +189,8 @@ struct ScreenAndAnswer {
     AnswerCase answer;
 };
 
+void PrintTo(const ScreenAndAnswer& c, std::ostream* os) { *os << (c.human ? "human " : "computer ") << c.answer.name; }
+
 class AnswerTest : public WinScreenTest, public ::testing::WithParamInterface<ScreenAndAnswer> {};
 
 TEST_P(AnswerTest, AnotherGame) {
@@ -230,6 +232,8 @@ struct ColourCase {
     int16_t shooters;
     uint8_t left_in_force;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << (c.human ? "human" : "computer") << " shooters " << c.shooters; }
 
 class ColourTest : public WinScreenTest, public ::testing::WithParamInterface<ColourCase> {};
 

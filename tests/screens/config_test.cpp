@@ -67,6 +67,8 @@ struct FileCase {
     int failures;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class FileTest : public ConfigTest, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(FileTest, ReadsItemByItem) {
