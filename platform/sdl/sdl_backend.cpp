@@ -1,0 +1,416 @@
+// The SDL2 backend: window, streaming texture, events into the key queue,
+// sleeping on the event queue while waiting, and the window operations.
+
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/cp437_unicode.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/own_icon.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/view_rect.h"
+
+namespace {
+
+// At most one frame per refresh of a 60 Hz display; no vsync, which adds lag.
+constexpr int64_t kFrameUs = 16'667;
+// An empty key poll sleeps this long on the event queue (a key wakes it at once);
+// after a second without change on the screen, a little longer.
+constexpr int64_t kPollYieldUs = 1'000;
+constexpr int64_t kIdleYieldUs = 10'000;
+constexpr int64_t kIdleAfterUs = 1'000'000;
+// Print loops take events at most this often.
+constexpr int64_t kEventIntervalUs = 1'000;
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+
+std::string utf8_from_cp437(std::string_view text) {
+    std::string out;
+    for (char byte : text) {
+        char32_t u = kCp437Unicode[static_cast<uint8_t>(byte)];
+        if (u == 0) u = 0x20;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+int64_t time_of_day_us() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+        1'000'000;
+    return (int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000 +
+           micros;
+}
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    int64_t now_us() override;
+    int64_t start_time_of_day_us() override { return start_time_of_day_us_; }
+    void wait_until_us(int64_t t_us, KeyQueue& keys, const Screen& screen) override;
+    void pump(KeyQueue& keys, const Screen& screen) override;
+    void poll(KeyQueue& keys, const Screen& screen) override;
+
+    void set_title(std::string_view title) override;
+    void set_own_icon() override;
+    void set_icon(int32_t image) override;
+    int32_t load_image(std::string_view path) override;
+    void free_image(int32_t image) override;
+    void set_fullscreen(Fullscreen mode, bool smooth) override;
+    void set_resizable(bool on) override;
+    bool go_on_after(const Failure& failure) override;
+
+private:
+    void close_all();
+    void make_texture();
+    void take_events(KeyQueue& keys);
+    void handle(const SDL_Event& event, KeyQueue& keys);
+    bool blink_shown(int64_t now) const { return (now / kBlinkPhaseUs) % 2 == 0; }
+    bool frame_wanted(const Screen& screen, int64_t now) const;
+    void present_if_due(const Screen& screen);
+    int64_t next_wake_us(const Screen& screen, int64_t now) const;
+    void sleep_until(int64_t wake_us);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    TextRenderer text_;
+    uint64_t counter_start_ = 0;
+    double counter_us_ = 1.0;
+    int64_t start_time_of_day_us_ = 0;
+
+    // What the window shows and when it was last presented.
+    uint64_t drawn_version_ = std::numeric_limits<uint64_t>::max();
+    bool drawn_blink_shown_ = true;
+    bool exposed_ = true;
+    bool upload_all_ = true;
+    int64_t last_present_us_ = -kFrameUs;
+    int64_t last_events_us_ = -kEventIntervalUs;
+    int64_t last_change_us_ = 0;
+
+    Fullscreen fullscreen_ = Fullscreen::kOff;
+    bool smooth_ = false;
+    int window_w_ = 640;
+    int window_h_ = 400;
+    std::map<int32_t, SDL_Surface*> images_;
+    int32_t next_image_ = -2;
+};
+
+SdlBackend::SdlBackend() {
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw NoDisplay(std::string("no display available (") + SDL_GetError() + ")");
+    }
+    // Without a display SDL may quietly take a driver that shows nothing.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+        SDL_Quit();
+        throw NoDisplay("no display available (video driver '" + driver + "')");
+    }
+    counter_start_ = SDL_GetPerformanceCounter();
+    counter_us_ = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency());
+    start_time_of_day_us_ = time_of_day_us();
+
+    // The largest whole multiple of 640x400 that fits the desktop with room to spare.
+    SDL_Rect usable{0, 0, 640, 400};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int scale = std::max(1, std::min(usable.w * 9 / 10 / 640, usable.h * 9 / 10 / 400));
+    window_w_ = 640 * scale;
+    window_h_ = 400 * scale;
+    window_ = SDL_CreateWindow("Quorble Nim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               window_w_, window_h_,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (window_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+    if (!window_ || !renderer_) {
+        const std::string why = SDL_GetError();
+        close_all();
+        throw std::runtime_error("cannot open a window (" + why + ")");
+    }
+    make_texture();
+    if (!texture_) {
+        const std::string why = SDL_GetError();
+        close_all();
+        throw std::runtime_error("cannot open a window (" + why + ")");
+    }
+    SDL_SetWindowMinimumSize(window_, 160, 100);
+    SDL_StartTextInput();
+    set_own_icon();
+}
+
+SdlBackend::~SdlBackend() { close_all(); }
+
+void SdlBackend::close_all() {
+    for (auto& [handle, surface] : images_) SDL_FreeSurface(surface);
+    images_.clear();
+    if (window_ && fullscreen_ != Fullscreen::kOff) SDL_SetWindowFullscreen(window_, 0);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+}
+
+void SdlBackend::make_texture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 TextRenderer::kWidth, TextRenderer::kHeight);
+    if (texture_) {
+        SDL_SetTextureScaleMode(texture_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    upload_all_ = true;
+    exposed_ = true;
+}
+
+int64_t SdlBackend::now_us() {
+    return static_cast<int64_t>(static_cast<double>(SDL_GetPerformanceCounter() - counter_start_) *
+                                counter_us_);
+}
+
+// ---- events ---------------------------------------------------------------
+
+void SdlBackend::take_events(KeyQueue& keys) {
+    last_events_us_ = now_us();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, keys);
+}
+
+void SdlBackend::handle(const SDL_Event& event, KeyQueue& keys) {
+    switch (event.type) {
+        case SDL_QUIT:
+            throw ProgramEnd{0};
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{0};
+            exposed_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            const std::string key = key_press_text(event.key.keysym.scancode, event.key.keysym.mod);
+            if (!key.empty()) {
+                keys.push(key);
+                last_change_us_ = now_us();
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            for (char byte : typed_keys(event.text.text)) {
+                keys.push(std::string(1, byte));
+                last_change_us_ = now_us();
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            upload_all_ = true;
+            exposed_ = true;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            make_texture();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- presenting -------------------------------------------------------------
+
+bool SdlBackend::frame_wanted(const Screen& screen, int64_t now) const {
+    if (exposed_ || screen.version() != drawn_version_) return true;
+    return screen.blink() && text_.has_blinking_cells() && blink_shown(now) != drawn_blink_shown_;
+}
+
+void SdlBackend::present_if_due(const Screen& screen) {
+    const int64_t now = now_us();
+    if (!frame_wanted(screen, now) || now - last_present_us_ < kFrameUs) return;
+    if (screen.version() != drawn_version_) last_change_us_ = now;
+    const bool shown = blink_shown(now);
+    PixelRows rows = text_.draw(screen.data(), screen.rows(), screen.blink(), shown);
+    drawn_version_ = screen.version();
+    drawn_blink_shown_ = shown;
+    if (upload_all_) rows = {0, TextRenderer::kHeight - 1};
+    upload_all_ = false;
+    if (rows.empty() && !exposed_) return;  // nothing that shows has changed
+    if (!rows.empty()) {
+        const SDL_Rect band{0, rows.first, TextRenderer::kWidth, rows.last - rows.first + 1};
+        SDL_UpdateTexture(texture_, &band, text_.pixels() + rows.first * TextRenderer::kWidth,
+                          TextRenderer::kWidth * 4);
+    }
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const ViewRect view = view_rect(out_w, out_h, fullscreen_, smooth_);
+    const SDL_Rect dest{view.x, view.y, view.w, view.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+    exposed_ = false;
+    last_present_us_ = now;
+}
+
+int64_t SdlBackend::next_wake_us(const Screen& screen, int64_t now) const {
+    if (frame_wanted(screen, now)) return std::max(now, last_present_us_ + kFrameUs);
+    if (screen.blink() && text_.has_blinking_cells()) return (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs;
+    return kNever;
+}
+
+void SdlBackend::sleep_until(int64_t wake_us) {
+    const int64_t left = wake_us - now_us();
+    if (left <= 0) return;
+    if (left >= 1000) {
+        // Sleeps on the event queue: an event ends the sleep at once.
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left / 1000, 1000)));
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(left));
+    }
+}
+
+// ---- time and keys ----------------------------------------------------------
+
+void SdlBackend::wait_until_us(int64_t t_us, KeyQueue& keys, const Screen& screen) {
+    while (true) {
+        take_events(keys);
+        present_if_due(screen);
+        const int64_t now = now_us();
+        if (now >= t_us) return;
+        sleep_until(std::min(t_us, next_wake_us(screen, now)));
+    }
+}
+
+void SdlBackend::pump(KeyQueue& keys, const Screen& screen) {
+    if (now_us() - last_events_us_ >= kEventIntervalUs) take_events(keys);
+    present_if_due(screen);
+}
+
+void SdlBackend::poll(KeyQueue& keys, const Screen& screen) {
+    take_events(keys);
+    present_if_due(screen);
+    if (!keys.empty()) return;
+    // The program polls without pause; give the processor away until an event
+    // comes or a moment has passed, so a waiting page costs next to nothing.
+    const int64_t now = now_us();
+    const int64_t yield = now - last_change_us_ > kIdleAfterUs ? kIdleYieldUs : kPollYieldUs;
+    sleep_until(std::min(now + yield, next_wake_us(screen, now)));
+    take_events(keys);
+    present_if_due(screen);
+}
+
+// ---- window operations ----------------------------------------------------
+
+void SdlBackend::set_title(std::string_view title) {
+    SDL_SetWindowTitle(window_, utf8_from_cp437(title).c_str());
+}
+
+void SdlBackend::set_own_icon() {
+    std::vector<uint32_t> pixels = own_icon_pixels();
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), kOwnIconW, kOwnIconH, 32, kOwnIconW * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlBackend::set_icon(int32_t image) {
+    const auto found = images_.find(image);
+    if (found != images_.end()) SDL_SetWindowIcon(window_, found->second);
+}
+
+int32_t SdlBackend::load_image(std::string_view path) {
+    SDL_Surface* loaded = SDL_LoadBMP(std::string(path).c_str());
+    if (!loaded) return -1;
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!image) return -1;
+    const int32_t handle = next_image_--;
+    images_[handle] = image;
+    return handle;
+}
+
+void SdlBackend::free_image(int32_t image) {
+    const auto found = images_.find(image);
+    if (found == images_.end()) return;
+    SDL_FreeSurface(found->second);
+    images_.erase(found);
+}
+
+void SdlBackend::set_fullscreen(Fullscreen mode, bool smooth) {
+    if (mode == fullscreen_ && smooth == smooth_) return;
+    if (smooth != smooth_) {
+        SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    if (mode != Fullscreen::kOff && fullscreen_ == Fullscreen::kOff) {
+        SDL_GetWindowSize(window_, &window_w_, &window_h_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else if (mode == Fullscreen::kOff && fullscreen_ != Fullscreen::kOff) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, window_w_, window_h_);
+    }
+    fullscreen_ = mode;
+    smooth_ = smooth;
+    exposed_ = true;
+}
+
+void SdlBackend::set_resizable(bool on) {
+    SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
+}
+
+bool SdlBackend::go_on_after(const Failure& failure) {
+    const std::string message = failure.operation + " failed: " + failure.cause;
+    // clang-format off
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "End program"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Continue"},
+    };
+    // clang-format on
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, window_, "Quorble Nim", message.c_str(),
+                                 2, buttons, nullptr};
+    int choice = 1;
+    if (SDL_ShowMessageBox(&box, &choice) != 0) {
+        std::fprintf(stderr, "quorble: %s\n", message.c_str());
+        choice = 1;
+    }
+    exposed_ = true;
+    return choice != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+
+int run_in_window(void (*entry)()) {
+    std::unique_ptr<Backend> backend;
+    try {
+        backend = make_sdl_backend();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorble: %s\n", e.what());
+        return 1;
+    }
+    return platform_run(*backend, entry);
+}
