@@ -183,6 +183,15 @@ INSTANTIATE_TEST_SUITE_P(Shooters, SetupColourTest,
                          ::testing::Values(ColourCase{0, 0x12, 0x12}, ColourCase{1, 0x1E, 0x1E},
                                            ColourCase{2, 0x12, 0x12}));
 
+// One pass of the shooters (three random draws) follows every poll of the
+// question, the answering one too; the drawing itself draws nothing.
+TEST_F(BoardSetupTest, OneShooterPassPerPoll) {
+    keys({"a", "3", "2"});
+    Plaats_Alle_Quorbles();
+    const float next = random_next();
+    EXPECT_EQ(next, value_after_draws(9));
+}
+
 // A restart in the middle of a game clears the margin and the turn line too.
 TEST_F(BoardSetupTest, ClearsAnEarlierBoard) {
     text_locate(5, 1);

@@ -100,6 +100,17 @@ protected:
         samplers_.push_back(std::move(sampler));
     }
 
+    /** The value random_next gives after n draws from the start seed (the
+        platform starts afresh, so call it last). */
+    float value_after_draws(int n) {
+        HeadlessBackend fresh;
+        platform_start(fresh);
+        for (int i = 0; i < n; ++i) random_next();
+        const float value = random_next();
+        platform_start(backend);
+        return value;
+    }
+
     /** The number of failure reports recorded so far. */
     int failure_count() const { return static_cast<int>(failures().size()); }
 

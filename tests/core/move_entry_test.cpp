@@ -134,6 +134,19 @@ TEST_P(MoveEntryTest, KeySequence) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MoveEntryTest, ::testing::ValuesIn(kCases), name_of);
 
+// Each key wait polls, then runs one pass of the shooters (three draws) and
+// one of the Quorbles (one draw for each of the fifteen): two keys, 36 draws.
+class MoveEntryDrawsTest : public CoreTest {};
+
+TEST_F(MoveEntryDrawsTest, BothPassesFollowEveryPoll) {
+    fresh_game();  // draws nothing
+    shared().BEURT = BEURT_HUMAN;
+    keys({"5", kEsc});
+    VRAAG_RIJ_KOL_2();
+    const float next = random_next();
+    EXPECT_EQ(next, value_after_draws(36));
+}
+
 class MoveEntryRestartTest : public CoreTest {};
 
 // R starts a new game: the configuration comes back from the file, the word

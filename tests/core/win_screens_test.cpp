@@ -215,6 +215,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, AnswerTest, ::testing::ValuesIn(all_answers()), [
     return std::string(param_info.param.human ? "Human" : "Computer") + param_info.param.answer.name;
 });
 
+// Every poll is followed by one pass of the shooters (three random draws),
+// the poll that returns the answer too: three keys, nine draws.
+class PromptDrawsTest : public CoreTest {};
+
+TEST_F(PromptDrawsTest, OneShooterPassPerPoll) {
+    fresh_game();  // draws nothing
+    keys({"x", kUp, "y"});
+    I_WIN();
+    const float next = random_next();
+    EXPECT_EQ(next, value_after_draws(9));
+}
+
 // With no key the prompt stays and the shooters go on moving.
 TEST_F(WinScreenTest, WaitsWithoutEnd) {
     bool asked = false;
