@@ -1,7 +1,6 @@
-// The game's entry routine. For now it runs the platform demo; the main module
-// takes its place.
+// The game's entry routine: the main module, on whichever backend runs it.
 #include "core/program_entry.h"
 
-#include "tools/demo_entry.h"
+#include "core/main_module.h"
 
-void program_entry() { demo_entry(); }
+void program_entry() { MAIN_MODULE(); }
