@@ -202,6 +202,34 @@ TEST_F(RunnerTest, PlayerWins) {
     expect_clean_end(out);
 }
 
+// A hand-edited file with colours out of range: each failed colour change is
+// reported; going on keeps the game playable to its end, "end" ends at once.
+TEST_F(RunnerTest, OutOfRangeColours) {
+    const std::string bad = " 0 \r\nKTX-31 Green|02|00|07\r\n 40 \r\n 20 \r\n 99 \r\n 0 \r\n";
+    std::ofstream(dir_ / "quorble2022.ini", std::ios::binary) << bad;
+    const RunOutput out = run("bad_colours_continue.txt");
+    int failures = 0;
+    for (const auto& line : out.lines) {
+        if (line.rfind("failure ", 0) == 0) {
+            ++failures;
+            EXPECT_NE(line.find("text_color"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GT(failures, 10);
+    const Dump* bye = out.dump_at(85.0);
+    ASSERT_NE(bye, nullptr);
+    EXPECT_TRUE(contains(*bye, "Thank you for playing Quorble Nim."));
+    expect_clean_end(out);
+
+    std::ofstream(dir_ / "quorble2022.ini", std::ios::binary) << bad;
+    const RunOutput ended = run("bad_colours_end.txt");
+    EXPECT_EQ(ended.exit_line.rfind("exit 0.000 ", 0), 0u) << ended.exit_line;
+    EXPECT_NE(ended.status, 0);
+    int reports = 0;
+    for (const auto& line : ended.lines) reports += line.rfind("failure ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+}
+
 // The player-wins script is what the test bot types in a run of the program
 // that it wins. It is kept equal to a fresh bot run, so a change of timing
 // shows here first; QUORBLE_UPDATE_SCRIPTS=1 writes it anew.
