@@ -23,19 +23,9 @@ constexpr const char* kIni = "quorble2022.ini";
 // Each test runs in a folder of its own.
 class FilesTest : public GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        old_dir_ = fs::current_path();
-        char pattern[] = "/tmp/quorble-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
-    }
     void TearDown() override {
         files_fail_writes_after(-1);
         platform_start(backend);  // drops files left open
-        fs::current_path(old_dir_);
-        fs::remove_all(dir_);
     }
 
     static void write_bytes(const std::string& name, const std::string& bytes) {
@@ -58,8 +48,7 @@ protected:
         file_print(n, 0);
     }
 
-    fs::path old_dir_;
-    fs::path dir_;
+    TempFolder folder_;
 };
 
 const std::string kDefaults = " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n";

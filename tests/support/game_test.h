@@ -3,11 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,30 @@ inline bool attrs_are(int row, int col, int count, uint8_t attr) {
 constexpr uint8_t attr_of(int fg, int bg) {
     return static_cast<uint8_t>((fg & 15) + 16 * (bg & 7) + (fg >= 16 ? 128 : 0));
 }
+
+/** A fresh folder that is the current folder while this lives (the game reads and
+    writes its configuration file in the current folder); removed afterwards. */
+class TempFolder {
+public:
+    TempFolder() : old_(std::filesystem::current_path()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorble-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        std::filesystem::current_path(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(old_, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path old_;
+    std::filesystem::path path_;
+};
 
 /** Names the cases of a parameterised table after their .name member. */
 struct CaseName {
