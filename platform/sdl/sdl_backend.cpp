@@ -90,13 +90,14 @@ public:
 private:
     void close_all();
     void make_texture();
-    void take_events(KeyQueue& keys);
+    void take_events(KeyQueue& keys, bool pump = true);
     void handle(const SDL_Event& event, KeyQueue& keys);
     bool blink_shown(int64_t now) const { return (now / kBlinkPhaseUs) % 2 == 0; }
     bool frame_wanted(const Screen& screen, int64_t now) const;
     void present_if_due(const Screen& screen);
     int64_t next_wake_us(const Screen& screen, int64_t now) const;
-    void sleep_until(int64_t wake_us);
+    /** True when the sleep took place on the event queue, which pumps it. */
+    bool sleep_until(int64_t wake_us);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -126,6 +127,9 @@ private:
 SdlBackend::SdlBackend() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The software renderer writes to the window directly; by default SDL would
+    // show its surface through OpenGL, which costs far more without a GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Wayland cannot connect without a runtime folder, and its library would
     // say so on standard error before ours says that no display is available.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR")) {
@@ -205,10 +209,14 @@ int64_t SdlBackend::now_us() {
 
 // ---- events ---------------------------------------------------------------
 
-void SdlBackend::take_events(KeyQueue& keys) {
+void SdlBackend::take_events(KeyQueue& keys, bool pump) {
+    // One pump a call: each asks the X server, which is what an idle loop costs.
+    if (pump) SDL_PumpEvents();
     last_events_us_ = now_us();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, keys);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        handle(event, keys);
+    }
 }
 
 void SdlBackend::handle(const SDL_Event& event, KeyQueue& keys) {
@@ -287,15 +295,16 @@ int64_t SdlBackend::next_wake_us(const Screen& screen, int64_t now) const {
     return kNever;
 }
 
-void SdlBackend::sleep_until(int64_t wake_us) {
+bool SdlBackend::sleep_until(int64_t wake_us) {
     const int64_t left = wake_us - now_us();
-    if (left <= 0) return;
-    if (left >= 1000) {
-        // Sleeps on the event queue: an event ends the sleep at once.
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left / 1000, 1000)));
-    } else {
+    if (left <= 0) return false;
+    if (left < 1000) {
         std::this_thread::sleep_for(std::chrono::microseconds(left));
+        return false;
     }
+    // Sleeps on the event queue: an event ends the sleep at once.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left / 1000, 1000)));
+    return true;
 }
 
 // ---- time and keys ----------------------------------------------------------
@@ -316,15 +325,16 @@ void SdlBackend::pump(KeyQueue& keys, const Screen& screen) {
 }
 
 void SdlBackend::poll(KeyQueue& keys, const Screen& screen) {
-    take_events(keys);
+    // Back-to-back polls have just taken the events after their sleep.
+    if (now_us() - last_events_us_ >= kEventIntervalUs) take_events(keys);
     present_if_due(screen);
     if (!keys.empty()) return;
     // The program polls without pause; give the processor away until an event
     // comes or a moment has passed, so a waiting page costs next to nothing.
     const int64_t now = now_us();
     const int64_t yield = now - last_change_us_ > kIdleAfterUs ? kIdleYieldUs : kPollYieldUs;
-    sleep_until(std::min(now + yield, next_wake_us(screen, now)));
-    take_events(keys);
+    const bool pumped = sleep_until(std::min(now + yield, next_wake_us(screen, now)));
+    take_events(keys, !pumped);
     present_if_due(screen);
 }
 

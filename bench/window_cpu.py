@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Measures the CPU share of the windowed program: CPU time over wall time for
+10 s while a page waits with nothing changing, during an idle-animation-like
+loop, and during a loop that changes the screen on every key poll. Run inside
+an X server (xvfb-run); prints figures and asserts nothing.
+
+Usage: window_cpu.py PROBE [GAME] [SECONDS]
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK  # utime + stime
+
+
+def x_server_pid():
+    found = subprocess.run(["pgrep", "-n", "Xvfb"], capture_output=True, text=True).stdout.split()
+    return int(found[0]) if found else None
+
+
+def measure(label, args, seconds):
+    env = dict(os.environ, SDL_RENDER_DRIVER=os.environ.get("SDL_RENDER_DRIVER", "software"))
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    time.sleep(2.0)  # start-up and first frames
+    server = x_server_pid()
+    start_wall = time.time()
+    start_cpu = cpu_seconds(proc.pid)
+    start_server = cpu_seconds(server) if server else 0.0
+    time.sleep(seconds)
+    wall = time.time() - start_wall
+    used = cpu_seconds(proc.pid) - start_cpu
+    server_used = (cpu_seconds(server) - start_server) if server else 0.0
+    proc.kill()
+    proc.wait()
+    print("%-44s program %5.2f%% of a core, X server %5.2f%%  (%.1f s)" %
+          (label, 100 * used / wall, 100 * server_used / wall, wall))
+
+
+def main():
+    probe = sys.argv[1]
+    game = sys.argv[2] if len(sys.argv) > 2 else None
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10.0
+    measure("page waiting, nothing changes (probe)", [probe, "keys"], seconds)
+    measure("idle animation with waits (probe)", [probe, "animate"], seconds)
+    measure("screen changes on every poll (probe)", [probe, "busy"], seconds)
+    if game:
+        measure("the game as it starts (quorble)", [game], seconds)
+
+
+if __name__ == "__main__":
+    main()
