@@ -7,7 +7,7 @@ packages=(
   build-essential cmake g++ clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev console-setup-linux
-  xvfb xauth xdotool imagemagick openbox x11-apps
+  xvfb xauth xdotool imagemagick openbox x11-apps python3
 )
 
 missing=()

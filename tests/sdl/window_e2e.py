@@ -2,7 +2,7 @@
 """End-to-end tests of the real window, run by ctest inside Xvfb (xvfb-run).
 
 Usage: window_e2e.py CASE PROBE [GAME]
-  CASE is one of: keys, waits, resize, close, fullscreen, no_display, game.
+  CASE is one of: keys, waits, resize, close, fullscreen, dialog_icon, no_display, game.
 PROBE is the quorble-window-probe program, GAME the quorble program.
 The renderer is pinned to SDL's software one and the window to 1:1 scale,
 so pixels of chosen cells can be compared exactly.
@@ -11,8 +11,11 @@ so pixels of chosen cells can be compared exactly.
 import ctypes
 import os
 import queue
+import re
+import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -39,14 +42,14 @@ def run(*args, **kwargs):
 class Program:
     """A windowed program with its standard output read line by line."""
 
-    def __init__(self, args, title=None):
+    def __init__(self, args, title=None, cwd=None):
         env = dict(os.environ, SDL_RENDER_DRIVER="software", SDL_VIDEODRIVER="x11")
         if "ASAN_OPTIONS" in env:
             # The system's window and graphics libraries leak, some of them from
             # code unloaded before the check, which no suppression can name.
             env["ASAN_OPTIONS"] += ":detect_leaks=0"
         self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     text=True, env=env)
+                                     text=True, env=env, cwd=cwd)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
         self.window = self._find_window(title)
@@ -57,7 +60,10 @@ class Program:
 
     def _find_window(self, title):
         """The program's visible X11 window, by title or else by process id."""
-        how = ["--name", title] if title else ["--pid", str(self.proc.pid)]
+        return Program.find(["--name", title] if title else ["--pid", str(self.proc.pid)])
+
+    @staticmethod
+    def find(how):
         deadline = time.time() + 10
         while time.time() < deadline:
             found = subprocess.run(["xdotool", "search", "--onlyvisible"] + how,
@@ -65,7 +71,7 @@ class Program:
             if found:
                 return found[0]
             time.sleep(0.1)
-        raise RuntimeError("no X11 window of %s" % (title or "the program"))
+        raise RuntimeError("no X11 window found by %s" % how)
 
     def expect(self, wanted, timeout=5.0):
         deadline = time.time() + timeout
@@ -341,6 +347,71 @@ def case_fullscreen(probe):
         openbox.wait()
 
 
+def find_by_tree(quoted_name):
+    """A top-level window by its name in the X tree (xdotool misses the dialog)."""
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        for line in run("xwininfo", "-root", "-tree").splitlines():
+            fields = line.split()
+            if fields and quoted_name in line and fields[0].startswith("0x"):
+                return str(int(fields[0], 16))
+        time.sleep(0.1)
+    raise RuntimeError("no window named " + quoted_name)
+
+
+def icon_size(window):
+    """The size of the window's first icon, as X11 holds it."""
+    found = re.search(r"Icon \((\d+) x (\d+)\)", run("xprop", "-id", window, "_NET_WM_ICON"))
+    return (int(found.group(1)), int(found.group(2))) if found else None
+
+
+def write_bmp(path, w, h, colour):
+    """A 24-bit BMP of one colour."""
+    row = bytes(colour[::-1]) * w
+    row += b"\0" * ((4 - len(row) % 4) % 4)
+    pixels = row * h
+    header = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + pixels)
+
+
+def case_dialog_icon(probe):
+    with tempfile.TemporaryDirectory() as folder:
+        write_bmp(os.path.join(folder, "probe.bmp"), 32, 16, (200, 40, 40))
+        p = Program([probe, "keys"], "Quorble probe", cwd=folder)
+        p.expect("ready")
+        check(icon_size(p.window) == (100, 200), "the own icon is 100x200, got %s" % (icon_size(p.window),))
+        p.focus()
+        p.keys("i")
+        p.expect("image -2")
+        p.expect("done")
+        time.sleep(0.3)
+        check(icon_size(p.window) == (32, 16), "the loaded icon is 32x16, got %s" % (icon_size(p.window),))
+        p.keys("j")
+        p.expect("image -1")
+        p.expect("done")
+        time.sleep(0.3)
+        check(icon_size(p.window) == (32, 16), "a missing file changes nothing")
+
+        # A failed operation shows a dialog; Enter continues, Esc ends the program.
+        for answer, continues in (("Return", True), ("Escape", False)):
+            p.focus()
+            p.keys("c")
+            p.expect("key 99")
+            box = find_by_tree('"Quorble Nim"')
+            subprocess.run(["xdotool", "windowfocus", box], capture_output=True)
+            time.sleep(0.3)
+            p.keys(answer)
+            if continues:
+                p.expect("done")
+                print("dialog answered with %s: the program went on" % answer)
+            else:
+                status = p.wait()
+                print("dialog answered with %s: status %d" % (answer, status))
+                check(status == 1, "End program on the dialog gives status 1, got %d" % status)
+
+
 def case_no_display(probe):
     for label, env_change in (("no DISPLAY", {}), ("offscreen driver", {"SDL_VIDEODRIVER": "offscreen"}),
                               ("dummy driver", {"SDL_VIDEODRIVER": "dummy"})):
@@ -372,7 +443,8 @@ def case_game(probe, game):
 def main():
     case, probe = sys.argv[1], sys.argv[2]
     cases = {"keys": case_keys, "waits": case_waits, "resize": case_resize, "close": case_close,
-             "fullscreen": case_fullscreen, "no_display": case_no_display}
+             "fullscreen": case_fullscreen, "no_display": case_no_display,
+             "dialog_icon": case_dialog_icon}
     if case == "game":
         case_game(probe, sys.argv[3])
     else:

@@ -53,6 +53,15 @@ std::string describe(const std::string& key) {
 void act_on(const std::string& key) {
     if (key == "\x1b") program_exit(0);
     if (key == "q") program_exit(3);
+    if (key == "c") text_color(40, 0);  // a failed operation: the dialog
+    if (key == "i" || key == "j") {
+        const int32_t image = image_load(key == "i" ? "probe.bmp" : "missing.bmp");
+        say("image " + std::to_string(image));
+        if (image < -1) {
+            window_icon(image);
+            image_free(image);
+        }
+    }
     if (key == "m") {
         g_rows = g_rows == 25 ? 50 : 25;
         draw_known();
