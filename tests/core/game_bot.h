@@ -69,6 +69,7 @@ public:
 
 private:
     void type(const std::string& key) {
+        if (key.empty()) return;  // a plan may leave a screen to keys typed ahead
         typed.push_back({backend_.now_us(), key});
         platform_keys().push(key);
     }

@@ -1,6 +1,8 @@
 // Measures the virtual duration of each stage of a scripted game on the
 // headless backend and prints it beside the bounds that the routines' own
-// waits add up to. Usage: quorble-stage-times [computer|player]
+// waits add up to. Usage: quorble-stage-times [computer|player|window]
+// "window" plays the short game of the real-window test and prints the
+// virtual times of its events for comparison with the wall clock.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +25,9 @@ struct Stage {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool player_wins = argc > 1 && std::string(argv[1]) == "player";
+    const std::string mode = argc > 1 ? argv[1] : "computer";
+    const bool player_wins = mode == "player";
+    const bool window_game = mode == "window";
     std::string tmpl = (std::filesystem::temp_directory_path() / "quorble-stages-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) return 1;
     std::filesystem::current_path(tmpl);
@@ -34,6 +38,19 @@ int main(int argc, char** argv) {
     bot.first_moves = {player_wins ? "1" : "2"};
     bot.play = player_wins ? GameBot::Play::kWell : GameBot::Play::kOneFromFirstRow;
     bot.another_game = {"n"};
+    std::vector<std::pair<std::string, int64_t>> events;
+    if (window_game) {
+        // Enter and "2" typed together on the title page; the player then
+        // empties row 1 and takes three from row 2; the computer wins.
+        bot.saw_title = true;
+        bot.first_moves = {""};
+        backend.key_at(1'000'000, "\r");
+        backend.key_at(1'000'000, "2");
+        bot.instead_of_move = [&](int turn) {
+            events.push_back({"your_turn_" + std::to_string(turn), backend.now_us()});
+            return turn == 1 ? std::vector<std::string>{"1", "6"} : std::vector<std::string>{"2", "3"};
+        };
+    }
 
     std::vector<Stage> stages;
     int64_t question_us = -1, answer_typed_us = -1, answer_shown_us = -1, board_empty_us = -1;
@@ -42,6 +59,7 @@ int main(int argc, char** argv) {
     int last_total = 15;
     size_t typed_seen = 0;
     int computer_turn = 0;
+    bool your_turn_seen = false, prompt_seen = false;
 
     // A look at the screen and the state every virtual millisecond.
     std::function<void(int64_t)> watch = [&](int64_t t) {
@@ -90,6 +108,14 @@ int main(int argc, char** argv) {
                     board_empty_us = -1;
                 }
                 if (GameBot::cells(25, 30, 5) == "Thank" && goodbye_us < 0) goodbye_us = t;
+                if (window_game && GameBot::cells(49, 61, 1) == "*" && !your_turn_seen) {
+                    events.push_back({"your_turn_line", t});
+                }
+                your_turn_seen = GameBot::cells(49, 61, 1) == "*";
+                if (window_game && GameBot::cells(28, 29, 7) == "Another" && !prompt_seen) {
+                    events.push_back({"win_prompt", t});
+                }
+                prompt_seen = GameBot::cells(28, 29, 7) == "Another";
             }
             watch(t + 1000);
         });
@@ -101,6 +127,11 @@ int main(int argc, char** argv) {
     if (goodbye_key_us >= 0) stages.push_back({"good-bye key to the end", goodbye_key_us, end_us, "<= 1.5 s (one shooters' pass)"});
     if (question_us >= 0) stages.insert(stages.begin(), {"title page (bot's Enter) to the question", 0, question_us, "the bot's key"});
 
+    if (window_game) {
+        for (const auto& [name, t] : events) std::printf("event %s %.3f\n", name.c_str(), static_cast<double>(t - 1'000'000) / 1e6);
+        if (goodbye_key_us >= 0) std::printf("event goodbye_key %.3f\n", static_cast<double>(goodbye_key_us - 1'000'000) / 1e6);
+        std::printf("event exit %.3f\n", static_cast<double>(end_us - 1'000'000) / 1e6);
+    }
     std::printf("%-44s %10s   %s\n", "stage", "virtual s", "bound from the routines' waits");
     for (const auto& st : stages) {
         std::printf("%-44s %10.3f   %s\n", st.name.c_str(), static_cast<double>(st.to_us - st.from_us) / 1e6,
