@@ -103,6 +103,8 @@ def virtual_spans(stage_times):
 def play(game, measure):
     folder = tempfile.mkdtemp(prefix="quorble-window-")
     os.chdir(folder)
+    # The title page takes an icon file beside the program when there is one.
+    e2e.write_bmp(os.path.join(folder, "quorble.bmp"), 32, 16, (0, 170, 0))
     p = e2e.Program([game], "Quorble Nim")
     cells = Cells(p.window)
     p.focus()
@@ -113,6 +115,8 @@ def play(game, measure):
     time.sleep(0.3)
     pic = p.shot()
     check((pic.w, pic.h) == (640, 400), "a 640x400 window, got %dx%d" % (pic.w, pic.h))
+    check(e2e.icon_size(p.window) == (32, 16), "the icon from quorble.bmp, got %s" %
+          (e2e.icon_size(p.window),))
     check(pic.at(0, 0) == GREEN and pic.at(639, 0) == GREEN, "title page frame in green")
     grey = sum(1 for x in range(26 * 8, 79 * 8) for y in range(17 * 16, 18 * 16)
                if pic.at(x, y) == LIGHT_GREY)
