@@ -12,9 +12,12 @@ bash tools/install-deps.sh
 step() { printf '\n==== %s\n' "$*"; }
 
 step "g++, warnings as errors"
-cmake -S . -B build/werror -DCMAKE_CXX_COMPILER=g++ -DQUORBLE_WERROR=ON >/dev/null
+cmake -S . -B build/werror -DCMAKE_CXX_COMPILER=g++ -DQUORBLE_WERROR=ON -DQUORBLE_BENCH=ON >/dev/null
 cmake --build build/werror -j "$jobs"
-ctest --test-dir build/werror -j "$jobs" --output-on-failure --timeout 300
+ctest --test-dir build/werror -j "$jobs" --output-on-failure --timeout 300 -LE window
+# The real-window tests take screenshots on a timer: one at a time, so load
+# from other tests cannot make them late.
+ctest --test-dir build/werror -j 1 --output-on-failure --timeout 300 -L window
 
 step "clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
@@ -23,7 +26,11 @@ export LSAN_OPTIONS="suppressions=$repo/tools/lsan.supp:print_suppressions=0"
 cmake -S . -B build/sanitize -DCMAKE_CXX_COMPILER=clang++ -DQUORBLE_WERROR=ON \
   -DQUORBLE_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
-ctest --test-dir build/sanitize -j "$jobs" --output-on-failure --timeout 600
+ctest --test-dir build/sanitize -j "$jobs" --output-on-failure --timeout 600 -LE window
+# SDL unloads the X11 libraries it opened before the leak check runs, so their
+# allocations cannot be told apart from ours: no leak check in the window tests.
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+  ctest --test-dir build/sanitize -j 1 --output-on-failure --timeout 600 -L window
 
 step "libFuzzer on the file item readers, $fuzz_runs runs"
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUORBLE_FUZZ=ON -DQUORBLE_TESTS=OFF \

@@ -14,6 +14,8 @@ struct DelayCase {
     int64_t us;
 };
 
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
+
 class Delay : public ClockTest, public ::testing::WithParamInterface<DelayCase> {};
 
 TEST_P(Delay, AdvancesByWholeMilliseconds) {
@@ -65,6 +67,8 @@ struct LateCase {
     int64_t third_us;  // when the third call returns
 };
 
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
 class FrameLimitLate : public ClockTest, public ::testing::WithParamInterface<LateCase> {};
 
 TEST_P(FrameLimitLate, CatchesUpOrRestarts) {
@@ -104,6 +108,8 @@ struct TimerCase {
     int64_t now_us;
     double seconds;
 };
+
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 class Timer : public ClockTest, public ::testing::WithParamInterface<TimerCase> {};
 

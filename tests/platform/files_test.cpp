@@ -66,6 +66,8 @@ struct ReadCase {
     int failures = 0;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ItemRules : public FilesTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ItemRules, ReadItemByItem) {
@@ -229,6 +231,8 @@ struct WriteFailure {
     const char* name;
     int64_t bytes_before_failure;
 };
+
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
 
 class FailedWrite : public FilesTest, public ::testing::WithParamInterface<WriteFailure> {};
 

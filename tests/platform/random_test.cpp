@@ -42,6 +42,8 @@ struct SeedCase {
     std::vector<uint32_t> seeds;
 };
 
+void PrintTo(const SeedCase& c, std::ostream* os) { *os << c.name; }
+
 class RandomSeed : public RandomTest, public ::testing::WithParamInterface<SeedCase> {};
 
 TEST_P(RandomSeed, KeepsTheLowByteAndMixesTheUpperHalf) {

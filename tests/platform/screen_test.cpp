@@ -42,6 +42,8 @@ struct PrintCase {
     bool pending;
 };
 
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintRules : public ScreenTest, public ::testing::WithParamInterface<PrintCase> {};
 
 TEST_P(PrintRules, PlacesTheItemAndTheCursor) {
@@ -91,6 +93,8 @@ struct PendingCase {
     int cursor_row, cursor_col;
     bool pending;
 };
+
+void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
 
 class PendingWrap : public ScreenTest, public ::testing::WithParamInterface<PendingCase> {};
 
@@ -211,6 +215,8 @@ struct AttrCase {
     uint8_t attr;
 };
 
+void PrintTo(const AttrCase& c, std::ostream* os) { *os << "fg " << c.fg << " bg " << c.bg; }
+
 class Attributes : public ScreenTest, public ::testing::WithParamInterface<AttrCase> {};
 
 TEST_P(Attributes, FollowTheFormula) {
@@ -258,6 +264,8 @@ struct BadCall {
     std::function<void()> call;
     const char* operation;
 };
+
+void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
 
 class BadArguments : public ScreenTest, public ::testing::WithParamInterface<BadCall> {};
 

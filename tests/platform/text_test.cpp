@@ -14,6 +14,8 @@ struct NumberCase {
     double value;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
 class NumberFromText : public TextTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberFromText, ReadsTheNumberAtTheStart) {
@@ -129,6 +131,8 @@ struct RoundCase {
     double x, rounded, floored;
 };
 
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.x; }
+
 class Rounding : public TextTest, public ::testing::WithParamInterface<RoundCase> {};
 
 TEST_P(Rounding, TiesGoToEvenAndFloorGoesDown) {
@@ -151,6 +155,8 @@ struct TextFailure {
     std::function<std::string()> call;
     const char* operation;
 };
+
+void PrintTo(const TextFailure& c, std::ostream* os) { *os << c.name; }
 
 class TextFailures : public TextTest, public ::testing::WithParamInterface<TextFailure> {};
 

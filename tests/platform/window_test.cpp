@@ -66,6 +66,8 @@ struct EndCase {
     int status;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 class ProgramEnds : public WindowTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(ProgramEnds, ThroughPlatformRunWithTheStatus) {
