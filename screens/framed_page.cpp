@@ -17,17 +17,18 @@ constexpr char kRight = '\xDE';  // 222
 
 // Glyph tables are drawn with stand-ins so they can be read by eye:
 // '#' full block, '_' lower half, '^' upper half, ']' right half, '[' left half.
+constexpr std::pair<char, char> kStandIns[] = {
+    {'#', kFull}, {'_', kLower}, {'^', kUpper}, {']', kRight}, {'[', kLeft}, {'.', ' '},
+};
+
 std::string from_stand_ins(std::string_view drawing) {
     std::string cells(drawing);
     for (char& c : cells) {
-        switch (c) {
-            case '#': c = kFull; break;
-            case '_': c = kLower; break;
-            case '^': c = kUpper; break;
-            case ']': c = kRight; break;
-            case '[': c = kLeft; break;
-            case '.': c = ' '; break;
-            default: break;
+        for (const auto& [stand_in, cell] : kStandIns) {
+            if (c == stand_in) {
+                c = cell;
+                break;
+            }
         }
     }
     return cells;
@@ -132,7 +133,9 @@ void print_key_text(std::string_view text) {
     text_print(text);
 }
 
-std::string enter_symbol() { return text_char(17) + text_char(196) + text_char(196) + text_char(217); }
+std::string enter_symbol() {
+    return text_char(17) + text_char(196) + text_char(196) + text_char(217);
+}
 
 void wait_any_key() {
     while (key_poll().empty()) {

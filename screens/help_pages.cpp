@@ -116,7 +116,8 @@ void START_INFO() {
             put_text(cells, kInfoTextCol, kInfoText[index]);
         }
         if (row == kPointerRow) {
-            const std::string pointer = "More info about QUORBLE NIM on " + std::string(kWebAddress);
+            const std::string pointer =
+                "More info about QUORBLE NIM on " + std::string(kWebAddress);
             put_text(cells, kInfoTextCol, pointer);
             second.emplace_back(kInfoTextCol, static_cast<int>(pointer.size()));
         }

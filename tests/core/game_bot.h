@@ -45,7 +45,8 @@ public:
         const Screen& screen = platform_screen();
         std::string out;
         if (row > screen.rows()) return out;
-        for (int c = col; c < col + count && c <= 80; ++c) out += static_cast<char>(screen.cell(row, c).ch);
+        for (int c = col; c < col + count && c <= 80; ++c)
+            out += static_cast<char>(screen.cell(row, c).ch);
         return out;
     }
 
@@ -56,7 +57,8 @@ public:
         if (play == Play::kWell && sum != 0) {
             for (int r = 1; r <= 3; ++r) {
                 const int target = s.ROWCOUNT[r] ^ sum;
-                if (target < s.ROWCOUNT[r]) return {std::to_string(r), std::to_string(s.ROWCOUNT[r] - target)};
+                if (target < s.ROWCOUNT[r])
+                    return {std::to_string(r), std::to_string(s.ROWCOUNT[r] - target)};
             }
         }
         for (int r = 1; r <= 3; ++r) {
@@ -102,7 +104,8 @@ private:
 
         const std::string line = cells(49, 60, 19);
         if (line != last_line_) {
-            if (line == " * It's your turn *" || line == "   * It's my turn *") turn_lines.push_back(line);
+            if (line == " * It's your turn *" || line == "   * It's my turn *")
+                turn_lines.push_back(line);
             if (line == "   * It's my turn *") ++computer_turns;
             last_line_ = line;
             moved_ = false;
@@ -110,7 +113,8 @@ private:
         // A new turn of the player: BEURT is the player's and the board changed
         // since the last move was typed (or a new turn line was printed).
         const int total = s.ROWCOUNT[1] + s.ROWCOUNT[2] + s.ROWCOUNT[3];
-        if (line == " * It's your turn *" && s.BEURT == BEURT_HUMAN && (!moved_ || total != moved_total_)) {
+        if (line == " * It's your turn *" && s.BEURT == BEURT_HUMAN &&
+            (!moved_ || total != moved_total_)) {
             ++player_turns;
             std::vector<std::string> keys;
             if (instead_of_move) keys = instead_of_move(player_turns);
@@ -120,7 +124,8 @@ private:
             moved_total_ = total;
         }
 
-        const bool win = cells(28, 29, 20) == "Another game? Press " || cells(30, 30, 20) == "Another game? Press ";
+        const bool win = cells(28, 29, 20) == "Another game? Press " ||
+                         cells(30, 30, 20) == "Another game? Press ";
         if (win && !win_answered_) {
             const size_t game = static_cast<size_t>(win_screens);
             type(another_game[std::min(game, another_game.size() - 1)]);

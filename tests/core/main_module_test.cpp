@@ -21,7 +21,8 @@ class MainModuleTest : public GameTest {
 protected:
     void SetUp() override {
         old_dir_ = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quorble-main-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "quorble-main-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         std::filesystem::current_path(dir_);
@@ -149,8 +150,8 @@ TEST_F(MainModuleTest, ComputerWinScreenShowsIWin) {
                                   "\xDC\xDB\xDB\xDB\xDB\xDB\xDC"));
     EXPECT_EQ(prompt, "Another game? Press  Y  or  N ");
     // The good-bye line stands in the blanked field; the shooters stay at the left.
-    EXPECT_EQ(goodbye.substr(13), std::string(16, ' ') + "Thank you for playing Quorble Nim." +
-                                      std::string(17, ' '));
+    EXPECT_EQ(goodbye.substr(13),
+              std::string(16, ' ') + "Thank you for playing Quorble Nim." + std::string(17, ' '));
     EXPECT_EQ(shared().BEURT, BEURT_QUIT);
 }
 
@@ -246,7 +247,8 @@ TEST_F(MainModuleTest, RestartDuringAMove) {
     // After the restart the player moves first again: "your turn" twice in a row.
     bool twice = false;
     for (size_t i = 1; i < bot.turn_lines.size(); ++i) {
-        twice |= bot.turn_lines[i] == " * It's your turn *" && bot.turn_lines[i - 1] == bot.turn_lines[i];
+        twice |= bot.turn_lines[i] == " * It's your turn *" &&
+                 bot.turn_lines[i - 1] == bot.turn_lines[i];
     }
     EXPECT_TRUE(twice);
 }
@@ -327,7 +329,8 @@ TEST_F(MainModuleTest, UnsavedSetupHoldsForTheFirstGameOnly) {
     bot.saw_title = true;
     // On the title page: setup, Down, Space, Space (scheme 2), Enter, Enter.
     int64_t t = 0;
-    for (const std::string& key : {std::string("s"), kKeyDown, kKeySpace, kKeySpace, kKeyEnter, kKeyEnter}) {
+    for (const std::string& key :
+         {std::string("s"), kKeyDown, kKeySpace, kKeySpace, kKeyEnter, kKeyEnter}) {
         t += 100'000;
         key_at(t, key);
     }

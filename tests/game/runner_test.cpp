@@ -100,7 +100,8 @@ protected:
             std::string size;
             words >> d.t >> size;
             d.rows = std::stoi(size.substr(0, size.find('x')));
-            for (int r = 0; r < d.rows && i + 1 + r < out.lines.size(); ++r) d.text.push_back(out.lines[i + 1 + r]);
+            for (int r = 0; r < d.rows && i + 1 + r < out.lines.size(); ++r)
+                d.text.push_back(out.lines[i + 1 + r]);
             for (int r = 0; r < d.rows && i + 2 + d.rows + r < out.lines.size(); ++r) {
                 d.attrs.push_back(out.lines[i + 2 + d.rows + r]);
             }
@@ -135,7 +136,8 @@ TEST_F(RunnerTest, EscOnTheTitlePage) {
     const Dump* title = out.dump_at(0.5);
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(contains(*title, "Quorble Nim - Version 1.01 - By Tam Bruskel"));
-    EXPECT_TRUE(contains(*title, " to start,  H  for Help,  I  for Info,  S  for Setup,  ESC  to exit"));
+    EXPECT_TRUE(
+        contains(*title, " to start,  H  for Help,  I  for Info,  S  for Setup,  ESC  to exit"));
     EXPECT_TRUE(out.has_line("window 0.000 window_fullscreen off 0"));
     EXPECT_EQ(out.exit_line, "exit 1.000 0");
     expect_clean_end(out);
@@ -161,8 +163,10 @@ TEST_F(RunnerTest, ComputerWinsTwiceThenGoodBye) {
         const Dump* win = out.dump_at(t);
         ASSERT_NE(win, nullptr);
         EXPECT_TRUE(contains(*win, "Another game? Press  Y  or  N")) << t;
-        EXPECT_NE(win->text[21].find("\xE2\x96\x90\xE2\x96\x88\xE2\x96\x88\xE2\x96\x8C   \xE2\x96\x88\xE2\x96\x88"),
-                  std::string::npos)
+        EXPECT_NE(
+            win->text[21].find(
+                "\xE2\x96\x90\xE2\x96\x88\xE2\x96\x88\xE2\x96\x8C   \xE2\x96\x88\xE2\x96\x88"),
+            std::string::npos)
             << "I WIN on row 22 at " << t;
     }
     const Dump* bye = out.dump_at(1205.0);

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         backend.key_at(1'000'000, "2");
         bot.instead_of_move = [&](int turn) {
             events.push_back({"your_turn_" + std::to_string(turn), backend.now_us()});
-            return turn == 1 ? std::vector<std::string>{"1", "6"} : std::vector<std::string>{"2", "3"};
+            return turn == 1 ? std::vector<std::string>{"1", "6"}
+                             : std::vector<std::string>{"2", "3"};
         };
     }
 
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
             const auto& s = shared();
             for (; typed_seen < bot.typed.size(); ++typed_seen) {
                 const auto& k = bot.typed[typed_seen];
-                if (question_us >= 0 && answer_typed_us < 0 && (k.key == "1" || k.key == "2")) answer_typed_us = k.t_us;
+                if (question_us >= 0 && answer_typed_us < 0 && (k.key == "1" || k.key == "2"))
+                    answer_typed_us = k.t_us;
                 if (goodbye_us >= 0 && goodbye_key_us < 0) goodbye_key_us = k.t_us;
             }
             if (platform_screen().rows() == 50) {
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
                 if (line != last_line) {
                     if (last_line == "   * It's my turn *" && turn_start_us >= 0) {
                         ++computer_turn;
-                        stages.push_back({"computer's turn " + std::to_string(computer_turn), turn_start_us, t,
+                        stages.push_back({"computer's turn " + std::to_string(computer_turn),
+                                          turn_start_us, t,
                                           "<= 1.5 + 0.2 x Quorbles + 2 s boxes + the shooting"});
                     }
                     turn_start_us = t;
@@ -101,10 +104,13 @@ int main(int argc, char** argv) {
                 const bool prompt = GameBot::cells(28, 29, 20) == "Another game? Press " ||
                                     GameBot::cells(30, 30, 20) == "Another game? Press ";
                 if (prompt && board_empty_us >= 0) {
-                    stages.push_back({player_wins ? "last Quorble shot to the player-wins prompt" : "last Quorble shot to the computer-wins prompt",
-                                      board_empty_us, t,
-                                      player_wins ? "end of the shooting + 1 + 10 x (1 to 1.7 s + a pass <= 1.5 s)"
-                                                  : "end of the shooting (gun down, 0.2 s) + 1 s"});
+                    stages.push_back(
+                        {player_wins ? "last Quorble shot to the player-wins prompt"
+                                     : "last Quorble shot to the computer-wins prompt",
+                         board_empty_us, t,
+                         player_wins
+                             ? "end of the shooting + 1 + 10 x (1 to 1.7 s + a pass <= 1.5 s)"
+                             : "end of the shooting (gun down, 0.2 s) + 1 s"});
                     board_empty_us = -1;
                 }
                 if (GameBot::cells(25, 30, 5) == "Thank" && goodbye_us < 0) goodbye_us = t;
@@ -124,20 +130,28 @@ int main(int argc, char** argv) {
     bot.start();
     int status = platform_run(backend, MAIN_MODULE);
     const int64_t end_us = backend.now_us();
-    if (goodbye_key_us >= 0) stages.push_back({"good-bye key to the end", goodbye_key_us, end_us, "<= 1.5 s (one shooters' pass)"});
-    if (question_us >= 0) stages.insert(stages.begin(), {"title page (bot's Enter) to the question", 0, question_us, "the bot's key"});
+    if (goodbye_key_us >= 0)
+        stages.push_back(
+            {"good-bye key to the end", goodbye_key_us, end_us, "<= 1.5 s (one shooters' pass)"});
+    if (question_us >= 0)
+        stages.insert(stages.begin(), {"title page (bot's Enter) to the question", 0, question_us,
+                                       "the bot's key"});
 
     if (window_game) {
-        for (const auto& [name, t] : events) std::printf("event %s %.3f\n", name.c_str(), static_cast<double>(t - 1'000'000) / 1e6);
-        if (goodbye_key_us >= 0) std::printf("event goodbye_key %.3f\n", static_cast<double>(goodbye_key_us - 1'000'000) / 1e6);
+        for (const auto& [name, t] : events)
+            std::printf("event %s %.3f\n", name.c_str(), static_cast<double>(t - 1'000'000) / 1e6);
+        if (goodbye_key_us >= 0)
+            std::printf("event goodbye_key %.3f\n",
+                        static_cast<double>(goodbye_key_us - 1'000'000) / 1e6);
         std::printf("event exit %.3f\n", static_cast<double>(end_us - 1'000'000) / 1e6);
     }
     std::printf("%-44s %10s   %s\n", "stage", "virtual s", "bound from the routines' waits");
     for (const auto& st : stages) {
-        std::printf("%-44s %10.3f   %s\n", st.name.c_str(), static_cast<double>(st.to_us - st.from_us) / 1e6,
-                    st.bound.c_str());
+        std::printf("%-44s %10.3f   %s\n", st.name.c_str(),
+                    static_cast<double>(st.to_us - st.from_us) / 1e6, st.bound.c_str());
     }
-    std::printf("%-44s %10.3f   exit status %d\n", "whole run", static_cast<double>(end_us) / 1e6, status);
+    std::printf("%-44s %10.3f   exit status %d\n", "whole run", static_cast<double>(end_us) / 1e6,
+                status);
     std::filesystem::current_path("/");
     std::filesystem::remove_all(tmpl);
     return 0;

@@ -31,12 +31,14 @@ const std::vector<Piece> kHelpRows = {
     {22, 21, "the last Quorble."},
 };
 const std::vector<Piece> kHelpSecond = {
-    {14, 33, "1"}, {14, 38, "2"}, {14, 45, "3"}, {16, 57, "Spacebar"}, {17, 56, "R"}, {20, 21, "Rules:"},
+    {14, 33, "1"},        {14, 38, "2"}, {14, 45, "3"},
+    {16, 57, "Spacebar"}, {17, 56, "R"}, {20, 21, "Rules:"},
 };
 
 bool in_second(const std::vector<Piece>& pieces, int row, int col) {
     for (const auto& p : pieces) {
-        if (p.row == row && col >= p.col && col < p.col + static_cast<int>(p.text.size())) return true;
+        if (p.row == row && col >= p.col && col < p.col + static_cast<int>(p.text.size()))
+            return true;
     }
     return false;
 }
@@ -77,7 +79,8 @@ TEST_F(HelpPagesTest, HelpPageColoursDefaultAndAnotherScheme) {
         START_HELP();
         for (int row = 1; row <= 24; ++row) {
             for (int col = 1; col <= 80; ++col) {
-                const uint8_t want = in_second(kHelpSecond, row, col) ? attr(c.hi, c.bg) : attr(c.fg, c.bg);
+                const uint8_t want =
+                    in_second(kHelpSecond, row, col) ? attr(c.hi, c.bg) : attr(c.fg, c.bg);
                 ASSERT_EQ(attr_at(row, col), want) << "fg " << c.fg << " at " << row << "," << col;
             }
         }
@@ -165,8 +168,8 @@ TEST_F(HelpPagesTest, InfoPointerLineInTheSecondColour) {
 // Every kind of key ends the wait, also one that waited before the call; the
 // page is drawn completely first.
 TEST_F(HelpPagesTest, AnyKeyEndsTheWait) {
-    const std::vector<std::string> kinds = {"a", "7", " ", "\r", "\x1b", std::string("\0H", 2),
-                                            std::string("\0P", 2)};
+    const std::vector<std::string> kinds = {
+        "a", "7", " ", "\r", "\x1b", std::string("\0H", 2), std::string("\0P", 2)};
     for (auto page : {START_HELP, START_INFO}) {
         for (const auto& key : kinds) {
             restart(backend_);

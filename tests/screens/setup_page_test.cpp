@@ -77,8 +77,10 @@ TEST_F(SetupPageTest, DefaultPage) {
     // The key help: the bottom edge is row 23.
     EXPECT_EQ(text(24), "             Use  \x18  and  \x19  to select -  SPACE  to change setting" +
                             std::string(14, ' '));
-    EXPECT_EQ(text(25), "    \x11\xC4\xC4\xD9  Return and use changes -  S  Save changes to disk -  Esc "
-                        " Aborts" + std::string(6, ' '));
+    EXPECT_EQ(text(25),
+              "    \x11\xC4\xC4\xD9  Return and use changes -  S  Save changes to disk -  Esc "
+              " Aborts" +
+                  std::string(6, ' '));
     struct Span {
         int row, from, to;
         bool cap;
@@ -99,9 +101,9 @@ TEST_F(SetupPageTest, PointerMoves) {
         std::vector<std::string> keys;
         int row;
     };
-    for (const Case& c : {Case{{kDown}, 9}, Case{{kDown, kDown}, 11}, Case{{kDown, kDown, kDown}, 7},
-                          Case{{kUp}, 11}, Case{{kUp, kUp}, 9}, Case{{kUp, kUp, kUp}, 7},
-                          Case{{kDown, "x"}, 9}, Case{{"H", "P"}, 7}}) {
+    for (const Case& c : {Case{{kDown}, 9}, Case{{kDown, kDown}, 11},
+                          Case{{kDown, kDown, kDown}, 7}, Case{{kUp}, 11}, Case{{kUp, kUp}, 9},
+                          Case{{kUp, kUp, kUp}, 7}, Case{{kDown, "x"}, 9}, Case{{"H", "P"}, 7}}) {
         restart(backend_);
         std::vector<std::string> typed = c.keys;
         typed.push_back(kEnter);

@@ -109,12 +109,14 @@ TEST_F(TitlePageTest, PageRowsMatchTheTables) {
         EXPECT_EQ(text(row, 18, 79), std::string(62, ' ')) << row;
     }
     const uint8_t normal = attr(2, 0), second = attr(7, 0), reverse = attr(0, 2);
-    EXPECT_EQ(text(18, 27, 79), "Quorble Nim - Version 1.01 - By Tam Bruskel" + std::string(10, ' '));
+    EXPECT_EQ(text(18, 27, 79),
+              "Quorble Nim - Version 1.01 - By Tam Bruskel" + std::string(10, ' '));
     EXPECT_EQ(text(18, 18, 26), std::string(9, ' '));
     EXPECT_TRUE(attrs_are(18, 1, 26, normal));
     EXPECT_TRUE(attrs_are(18, 27, 79, second));
     EXPECT_EQ(attr_at(18, 80), normal);
-    EXPECT_EQ(text(19, 27, 80), " Original by Orm Vandeltrasquin, 1979-1986" + std::string(11, ' ') + "\xDB");
+    EXPECT_EQ(text(19, 27, 80),
+              " Original by Orm Vandeltrasquin, 1979-1986" + std::string(11, ' ') + "\xDB");
     EXPECT_TRUE(attrs_are(19, 1, 26, normal));
     EXPECT_TRUE(attrs_are(19, 27, 68, second));
     EXPECT_TRUE(attrs_are(19, 69, 80, normal));
@@ -123,16 +125,17 @@ TEST_F(TitlePageTest, PageRowsMatchTheTables) {
         EXPECT_TRUE(attrs_are(row, 1, 80, normal)) << row;
     }
 
-    EXPECT_EQ(text(25), "Press  \x11\xC4\xC4\xD9  to start,  H  for Help,  I  for Info,  S  for Setup, "
-                        " ESC  to exit ");
+    EXPECT_EQ(text(25),
+              "Press  \x11\xC4\xC4\xD9  to start,  H  for Help,  I  for Info,  S  for Setup, "
+              " ESC  to exit ");
     struct Span {
         int from, to;
         bool cap;
     };
-    for (Span span : {Span{1, 6, false}, Span{7, 12, true}, Span{13, 23, false}, Span{24, 26, true},
-                      Span{27, 37, false}, Span{38, 40, true}, Span{41, 51, false},
-                      Span{52, 54, true}, Span{55, 66, false}, Span{67, 71, true},
-                      Span{72, 80, false}}) {
+    for (Span span :
+         {Span{1, 6, false}, Span{7, 12, true}, Span{13, 23, false}, Span{24, 26, true},
+          Span{27, 37, false}, Span{38, 40, true}, Span{41, 51, false}, Span{52, 54, true},
+          Span{55, 66, false}, Span{67, 71, true}, Span{72, 80, false}}) {
         EXPECT_TRUE(attrs_are(25, span.from, span.to, span.cap ? reverse : normal)) << span.from;
     }
     expect_golden("title_page");
@@ -166,8 +169,10 @@ TEST_F(TitlePageTest, MenuOpensTheSubPages) {
         std::string start;  // what that page shows at the start of row
     };
     const std::vector<Case> cases = {
-        {"h", 25, "Press ANY key to return..."}, {"H", 25, "Press ANY key to return..."},
-        {"i", 22, "\xDB                More info"}, {"I", 22, "\xDB                More info"},
+        {"h", 25, "Press ANY key to return..."},
+        {"H", 25, "Press ANY key to return..."},
+        {"i", 22, "\xDB                More info"},
+        {"I", 22, "\xDB                More info"},
         {"s", 4, "\xDB       \xDB  \xDB            Quorble Nim Setup"},
         {"S", 4, "\xDB       \xDB  \xDB            Quorble Nim Setup"},
     };
