@@ -22,8 +22,19 @@ def cpu_seconds(pid):
 
 
 def x_server_pid():
-    found = subprocess.run(["pgrep", "-n", "Xvfb"], capture_output=True, text=True).stdout.split()
-    return int(found[0]) if found else None
+    """The Xvfb serving our DISPLAY, when there is one."""
+    display = os.environ.get("DISPLAY", "")
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                args = f.read().split(b"\0")
+        except OSError:
+            continue
+        if args and args[0].endswith(b"Xvfb") and display.encode() in args:
+            return int(entry)
+    return None
 
 
 def measure(label, args, seconds):
@@ -37,7 +48,10 @@ def measure(label, args, seconds):
     time.sleep(seconds)
     wall = time.time() - start_wall
     used = cpu_seconds(proc.pid) - start_cpu
-    server_used = (cpu_seconds(server) - start_server) if server else 0.0
+    try:
+        server_used = (cpu_seconds(server) - start_server) if server else 0.0
+    except OSError:
+        server_used = float("nan")
     proc.kill()
     proc.wait()
     print("%-44s program %5.2f%% of a core, X server %5.2f%%  (%.1f s)" %

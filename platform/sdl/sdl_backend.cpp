@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "platform/sdl/cp437_unicode.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/own_icon.h"
+#include "platform/sdl/x11_connection.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/view_rect.h"
 
@@ -122,6 +124,8 @@ private:
     int window_h_ = 400;
     std::map<int32_t, SDL_Surface*> images_;
     int32_t next_image_ = -2;
+    // The X server connection, to sleep on directly; -1 elsewhere.
+    int x_fd_ = -1;
 };
 
 SdlBackend::SdlBackend() {
@@ -172,6 +176,7 @@ SdlBackend::SdlBackend() {
         throw std::runtime_error("cannot open a window (" + why + ")");
     }
     SDL_SetWindowMinimumSize(window_, 160, 100);
+    x_fd_ = x11_connection(window_);
     SDL_StartTextInput();
     set_own_icon();
 }
@@ -302,8 +307,20 @@ bool SdlBackend::sleep_until(int64_t wake_us) {
         std::this_thread::sleep_for(std::chrono::microseconds(left));
         return false;
     }
-    // Sleeps on the event queue: an event ends the sleep at once.
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left / 1000, 1000)));
+    const int ms = static_cast<int>(std::min<int64_t>(left / 1000, 1000));
+    if (x_fd_ < 0) {
+        // Sleeps on the event queue: an event ends the sleep at once.
+        SDL_WaitEventTimeout(nullptr, ms);
+        return true;
+    }
+    // The same on the X server's connection, with fewer calls to the system,
+    // which is most of what an idle page costs: pumping empties Xlib's queue,
+    // so anything new arrives on the connection.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+    pollfd connection{x_fd_, POLLIN, 0};
+    ::poll(&connection, 1, ms);
+    SDL_PumpEvents();
     return true;
 }
 
