@@ -30,6 +30,16 @@ constexpr std::array<std::string_view, 10> kSchemes{
 
 }  // namespace
 
+void write_config_lines(int number) {
+    const auto& s = shared();
+    file_print(number, s.CFG.FULLSCREEN);
+    file_print(number, s.CFG.SCHEME);
+    file_print(number, s.CFG.FG);
+    file_print(number, s.CFG.BG);
+    file_print(number, s.CFG.HI);
+    file_print(number, s.CFG.SHOOTERS);
+}
+
 void INIT_CONFIG() {
     auto& s = shared();
     for (int16_t i = 1; i <= 10; ++i) s.SCHEMES[i] = std::string(kSchemes[i - 1]);
@@ -55,12 +65,7 @@ void INIT_CONFIG() {
         if (file_at_end(file) == 0) s.CFG.SHOOTERS = file_read_number(file);
     } else {
         file_open(kConfigFileName, FileMode::kOutput, file);
-        file_print(file, s.CFG.FULLSCREEN);
-        file_print(file, s.CFG.SCHEME);
-        file_print(file, s.CFG.FG);
-        file_print(file, s.CFG.BG);
-        file_print(file, s.CFG.HI);
-        file_print(file, s.CFG.SHOOTERS);
+        write_config_lines(file);
     }
     file_close(file);
 

@@ -7,5 +7,8 @@
 /** The configuration file, looked up and created in the current folder. */
 inline constexpr std::string_view kConfigFileName = "quorble2022.ini";
 
+/** Writes the six fields of CFG, one line each, to the open output file number. */
+void write_config_lines(int number);
+
 /** Schemes, turn state, CFG from defaults and file (created when missing), words. */
 void INIT_CONFIG();

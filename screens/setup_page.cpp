@@ -7,11 +7,11 @@
 
 #include "core/shared_state.h"
 #include "platform/api.h"
+#include "screens/config.h"
 #include "screens/framed_page.h"
 
 namespace {
 
-constexpr std::string_view kConfigFile = "quorble2022.ini";
 constexpr int kValueCol = 45;
 constexpr int kFirstSettingRow = 7;
 constexpr int kSchemeRow = kFirstSettingRow + 2;
@@ -188,15 +188,9 @@ void change_setting(int pointer_row) {
 }
 
 void save_config() {
-    auto& s = shared();
     const int number = file_free_number();
-    file_open(kConfigFile, FileMode::kOutput, number);
-    file_print(number, s.CFG.FULLSCREEN);
-    file_print(number, s.CFG.SCHEME);
-    file_print(number, s.CFG.FG);
-    file_print(number, s.CFG.BG);
-    file_print(number, s.CFG.HI);
-    file_print(number, s.CFG.SHOOTERS);
+    file_open(kConfigFileName, FileMode::kOutput, number);
+    write_config_lines(number);
     file_close(number);
 }
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/sdl/cp437_unicode.h"
+#include "platform/cp437.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sdl/cp437_unicode.h"
+#include "platform/cp437.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/own_icon.h"
 #include "platform/sdl/x11_connection.h"
@@ -35,25 +35,6 @@ constexpr int64_t kIdleAfterUs = 1'000'000;
 // Print loops take events at most this often.
 constexpr int64_t kEventIntervalUs = 1'000;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-
-std::string utf8_from_cp437(std::string_view text) {
-    std::string out;
-    for (char byte : text) {
-        char32_t u = kCp437Unicode[static_cast<uint8_t>(byte)];
-        if (u == 0) u = 0x20;
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
 
 int64_t time_of_day_us() {
     const auto now = std::chrono::system_clock::now();
@@ -358,7 +339,7 @@ void SdlBackend::poll(KeyQueue& keys, const Screen& screen) {
 // ---- window operations ----------------------------------------------------
 
 void SdlBackend::set_title(std::string_view title) {
-    SDL_SetWindowTitle(window_, utf8_from_cp437(title).c_str());
+    SDL_SetWindowTitle(window_, cp437_to_utf8(title).c_str());
 }
 
 void SdlBackend::set_own_icon() {

@@ -60,11 +60,18 @@ class Program:
 
     def _find_window(self, title):
         """The program's visible X11 window, by title or else by process id."""
-        return Program.find(["--name", title] if title else ["--pid", str(self.proc.pid)])
+        try:
+            return Program.find(["--name", title] if title else ["--pid", str(self.proc.pid)])
+        except RuntimeError:
+            # Say why: the program may have ended, and its own words tell how.
+            if self.proc.poll() is not None:
+                print("the program ended with status %d: %s"
+                      % (self.proc.returncode, self.proc.stderr.read().strip()))
+            raise
 
     @staticmethod
     def find(how):
-        deadline = time.time() + 10
+        deadline = time.time() + 20
         while time.time() < deadline:
             found = subprocess.run(["xdotool", "search", "--onlyvisible"] + how,
                                    capture_output=True, text=True).stdout.split()

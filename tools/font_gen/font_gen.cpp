@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/cp437_unicode.h"
+#include "platform/cp437.h"
 #include "tools/font_gen/own_glyphs_8x8.h"
 
 namespace {
