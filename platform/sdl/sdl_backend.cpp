@@ -19,9 +19,9 @@
 #include "platform/cp437.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/own_icon.h"
-#include "platform/sdl/x11_connection.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/view_rect.h"
+#include "platform/sdl/x11_connection.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ int64_t time_of_day_us() {
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
         1'000'000;
-    return (int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000 +
-           micros;
+    return (int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000 + micros;
 }
 
 class SdlBackend final : public Backend {
@@ -277,7 +276,8 @@ void SdlBackend::present_if_due(const Screen& screen) {
 
 int64_t SdlBackend::next_wake_us(const Screen& screen, int64_t now) const {
     if (frame_wanted(screen, now)) return std::max(now, last_present_us_ + kFrameUs);
-    if (screen.blink() && text_.has_blinking_cells()) return (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs;
+    if (screen.blink() && text_.has_blinking_cells())
+        return (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs;
     return kNever;
 }
 
@@ -344,8 +344,8 @@ void SdlBackend::set_title(std::string_view title) {
 
 void SdlBackend::set_own_icon() {
     std::vector<uint32_t> pixels = own_icon_pixels();
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels.data(), kOwnIconW, kOwnIconH, 32, kOwnIconW * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kOwnIconW, kOwnIconH, 32,
+                                                           kOwnIconW * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
@@ -403,8 +403,8 @@ bool SdlBackend::go_on_after(const Failure& failure) {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Continue"},
     };
     // clang-format on
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, window_, "Quorble Nim", message.c_str(),
-                                 2, buttons, nullptr};
+    const SDL_MessageBoxData box{
+        SDL_MESSAGEBOX_ERROR, window_, "Quorble Nim", message.c_str(), 2, buttons, nullptr};
     int choice = 1;
     if (SDL_ShowMessageBox(&box, &choice) != 0) {
         std::fprintf(stderr, "quorble: %s\n", message.c_str());

@@ -65,12 +65,14 @@ TEST_F(BoardSetupTest, DrawsShootersAndFifteenQuorbles) {
     Plaats_Alle_Quorbles();
     for (int r = 1; r <= 3; ++r) {
         for (int offset = 6; offset <= 13; ++offset) {
-            EXPECT_EQ(cells(kTop[r] + offset, kShooterCol[r], kShooterCol[r] + 5), kShooterBody[offset - 6])
+            EXPECT_EQ(cells(kTop[r] + offset, kShooterCol[r], kShooterCol[r] + 5),
+                      kShooterBody[offset - 6])
                 << r << " " << offset;
         }
         for (int col : kQuorbleCols[r]) {
             for (int offset = 0; offset <= 13; ++offset) {
-                EXPECT_EQ(cells(kTop[r] + offset, col, col + 5), kQuorble[offset]) << r << " " << col;
+                EXPECT_EQ(cells(kTop[r] + offset, col, col + 5), kQuorble[offset])
+                    << r << " " << col;
             }
         }
     }
@@ -105,7 +107,8 @@ TEST_P(AnswerTest, FirstMoveQuestion) {
     for (const auto& key : c.keys) ASSERT_TRUE(platform_keys().push(key));
     bool asked_with_beurt_zero = true;
     sample(1000, 60'000'000, [&] {
-        if (cells(25, 30, 62) == kQuestion) asked_with_beurt_zero = asked_with_beurt_zero && s.BEURT == 0;
+        if (cells(25, 30, 62) == kQuestion)
+            asked_with_beurt_zero = asked_with_beurt_zero && s.BEURT == 0;
     });
     const auto texts = run_and_watch_row_25();
     EXPECT_EQ(texts, (std::vector<std::string>{kQuestion, padded(c.answer)}));
@@ -170,8 +173,11 @@ TEST_P(SetupColourTest, ShootersAndAnswerInTheirColours) {
     const uint8_t normal = attr_of(2, 1);
     for (int r = 1; r <= 3; ++r) {
         for (int offset = 0; offset <= 13; ++offset) {
-            EXPECT_TRUE(all_attr(kTop[r] + offset, kShooterCol[r], kShooterCol[r] + 5, c.shooter_attr)) << r;
-            for (int col : kQuorbleCols[r]) EXPECT_TRUE(all_attr(kTop[r] + offset, col, col + 5, normal));
+            EXPECT_TRUE(
+                all_attr(kTop[r] + offset, kShooterCol[r], kShooterCol[r] + 5, c.shooter_attr))
+                << r;
+            for (int col : kQuorbleCols[r])
+                EXPECT_TRUE(all_attr(kTop[r] + offset, col, col + 5, normal));
         }
     }
     EXPECT_EQ(question_attr, normal);

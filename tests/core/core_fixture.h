@@ -23,7 +23,8 @@ class CoreTest : public GameTest {
 protected:
     void SetUp() override {
         old_dir_ = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quorble-test-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "quorble-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         std::filesystem::current_path(dir_);
@@ -76,7 +77,8 @@ protected:
     /** The characters of row, columns first..last, as code page 437 bytes. */
     static std::string cells(int row, int first, int last) {
         std::string text;
-        for (int col = first; col <= last; ++col) text += static_cast<char>(screen().cell(row, col).ch);
+        for (int col = first; col <= last; ++col)
+            text += static_cast<char>(screen().cell(row, col).ch);
         return text;
     }
 

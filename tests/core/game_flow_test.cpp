@@ -20,7 +20,8 @@ protected:
         const int sum = s.ROWCOUNT[1] ^ s.ROWCOUNT[2] ^ s.ROWCOUNT[3];
         for (int r = 1; r <= 3 && plays_well && sum != 0; ++r) {
             const int target = s.ROWCOUNT[r] ^ sum;
-            if (target < s.ROWCOUNT[r]) return {std::to_string(r), std::to_string(s.ROWCOUNT[r] - target)};
+            if (target < s.ROWCOUNT[r])
+                return {std::to_string(r), std::to_string(s.ROWCOUNT[r] - target)};
         }
         for (int r = 1; r <= 3; ++r) {
             if (s.ROWCOUNT[r] > 0) return {std::to_string(r), "1"};

@@ -80,8 +80,10 @@ protected:
         const uint8_t reverse = attr_of(0, 2);
         for (int r = 1; r <= 3; ++r) {
             const int top = kBandTop[r];
-            if (all_attr(top + 4, 1, 3, reverse)) seen.insert("R" + std::to_string(r) + ":" + cells(top + 4, 1, 3));
-            if (all_attr(top + 8, 1, 3, reverse)) seen.insert("C" + std::to_string(r) + ":" + cells(top + 8, 1, 3));
+            if (all_attr(top + 4, 1, 3, reverse))
+                seen.insert("R" + std::to_string(r) + ":" + cells(top + 4, 1, 3));
+            if (all_attr(top + 8, 1, 3, reverse))
+                seen.insert("C" + std::to_string(r) + ":" + cells(top + 8, 1, 3));
         }
     }
 };
@@ -118,7 +120,8 @@ TEST_P(MoveEntryTest, KeySequence) {
     }
     if (c.beurt > 0 && c.aantal > 0) {
         // A move refreshes the binary tables.
-        for (int r = 1; r <= 3; ++r) EXPECT_EQ(s.BINROW[r], std::bitset<3>(c.after[r - 1]).to_string()) << r;
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(s.BINROW[r], std::bitset<3>(c.after[r - 1]).to_string()) << r;
     }
     if (c.beurt > 0) {
         // A move or a restart keeps the counts in step with the board.

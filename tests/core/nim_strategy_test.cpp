@@ -104,8 +104,10 @@ TEST_P(SearchTest, ShowsAndMakesTheWinningMove) {
     Bereken_Zet();
 
     const std::string blank = "   ";
-    EXPECT_EQ(first, (std::vector<std::string>{blank, blank, row_label, blank, blank, blank, blank, blank}));
-    EXPECT_EQ(second, (std::vector<std::string>{blank, blank, row_label, blank, blank, blank, count_label, blank}));
+    EXPECT_EQ(first, (std::vector<std::string>{blank, blank, row_label, blank, blank, blank, blank,
+                                               blank}));
+    EXPECT_EQ(second, (std::vector<std::string>{blank, blank, row_label, blank, blank, blank,
+                                                count_label, blank}));
     EXPECT_EQ(during, after);
     EXPECT_EQ(s.RIJ, c.row);
     EXPECT_EQ(s.AANTAL, c.count);

@@ -189,7 +189,9 @@ struct ScreenAndAnswer {
     AnswerCase answer;
 };
 
-void PrintTo(const ScreenAndAnswer& c, std::ostream* os) { *os << (c.human ? "human " : "computer ") << c.answer.name; }
+void PrintTo(const ScreenAndAnswer& c, std::ostream* os) {
+    *os << (c.human ? "human " : "computer ") << c.answer.name;
+}
 
 class AnswerTest : public WinScreenTest, public ::testing::WithParamInterface<ScreenAndAnswer> {};
 
@@ -211,9 +213,11 @@ std::vector<ScreenAndAnswer> all_answers() {
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AnswerTest, ::testing::ValuesIn(all_answers()), [](const auto& param_info) {
-    return std::string(param_info.param.human ? "Human" : "Computer") + param_info.param.answer.name;
-});
+INSTANTIATE_TEST_SUITE_P(Keys, AnswerTest, ::testing::ValuesIn(all_answers()),
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.human ? "Human" : "Computer") +
+                                    param_info.param.answer.name;
+                         });
 
 // Every poll is followed by one pass of the shooters (three random draws),
 // the poll that returns the answer too: three keys, nine draws.
@@ -245,7 +249,9 @@ struct ColourCase {
     uint8_t left_in_force;
 };
 
-void PrintTo(const ColourCase& c, std::ostream* os) { *os << (c.human ? "human" : "computer") << " shooters " << c.shooters; }
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << (c.human ? "human" : "computer") << " shooters " << c.shooters;
+}
 
 class ColourTest : public WinScreenTest, public ::testing::WithParamInterface<ColourCase> {};
 

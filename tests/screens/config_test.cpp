@@ -11,8 +11,7 @@
 
 namespace {
 
-const std::string kDefaultFile =
-    " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n";
+const std::string kDefaultFile = " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n";
 
 class ConfigTest : public CoreTest {
 protected:
@@ -28,7 +27,8 @@ protected:
     }
 };
 
-CONFIG config(int16_t fullscreen, std::string scheme, int16_t fg, int16_t bg, int16_t hi, int16_t shooters) {
+CONFIG config(int16_t fullscreen, std::string scheme, int16_t fg, int16_t bg, int16_t hi,
+              int16_t shooters) {
     return CONFIG{fullscreen, std::move(scheme), fg, bg, hi, shooters};
 }
 

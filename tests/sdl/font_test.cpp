@@ -66,7 +66,8 @@ TEST_P(FontTest, PrintedCharactersAreAllDifferent) {
     for (char c : printed) {
         const auto rows = font.rows(static_cast<uint8_t>(c));
         EXPECT_GT(ink(rows), 0) << font.name << " code " << int(static_cast<uint8_t>(c));
-        EXPECT_TRUE(seen.insert(rows).second) << font.name << " code " << int(static_cast<uint8_t>(c));
+        EXPECT_TRUE(seen.insert(rows).second)
+            << font.name << " code " << int(static_cast<uint8_t>(c));
     }
 }
 
@@ -141,7 +142,7 @@ std::string size_name(const ::testing::TestParamInfo<Font>& param) {
     return param.param.height == 16 ? "Tall" : "Short";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSizes, FontTest,
-                         ::testing::Values(Font{"8x16", 16}, Font{"8x8", 8}), size_name);
+INSTANTIATE_TEST_SUITE_P(BothSizes, FontTest, ::testing::Values(Font{"8x16", 16}, Font{"8x8", 8}),
+                         size_name);
 
 }  // namespace

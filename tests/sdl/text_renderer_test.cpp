@@ -25,7 +25,9 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 class TextRendererTest : public ::testing::Test {
 protected:
     void SetUp() override { cells.assign(80 * 50, Cell{32, 0x07}); }
-    void put(int row, int col, uint8_t ch, uint8_t attr) { cells[(row - 1) * 80 + col - 1] = {ch, attr}; }
+    void put(int row, int col, uint8_t ch, uint8_t attr) {
+        cells[(row - 1) * 80 + col - 1] = {ch, attr};
+    }
     PixelRows draw(int rows, bool blinking = true, bool shown = true) {
         return renderer.draw(cells.data(), rows, blinking, shown);
     }
@@ -66,11 +68,11 @@ TEST_F(TextRendererTest, HalfBlocksFillTheirHalvesOfTheShortCell) {
 }
 
 TEST_F(TextRendererTest, TheSixteenColoursHaveTheirVgaLevels) {
-    const uint32_t expected[16] = {kBlack,     0xFF0000AA, kGreen,     0xFF00AAAA,
-                                   kRed,       0xFFAA00AA, kBrown,     kLightGrey,
-                                   kDarkGrey,  kLightBlue, 0xFF55FF55, 0xFF55FFFF,
-                                   kLightRed,  0xFFFF55FF, kYellow,    kWhite};
-    for (int colour = 0; colour < 16; ++colour) put(1, colour + 1, 219, static_cast<uint8_t>(colour));
+    const uint32_t expected[16] = {
+        kBlack,    0xFF0000AA, kGreen,     0xFF00AAAA, kRed,      0xFFAA00AA, kBrown,  kLightGrey,
+        kDarkGrey, kLightBlue, 0xFF55FF55, 0xFF55FFFF, kLightRed, 0xFFFF55FF, kYellow, kWhite};
+    for (int colour = 0; colour < 16; ++colour)
+        put(1, colour + 1, 219, static_cast<uint8_t>(colour));
     draw(25);
     for (int colour = 0; colour < 16; ++colour) {
         EXPECT_EQ(renderer.pixel(colour * 8 + 3, 5), expected[colour]) << "colour " << colour;

@@ -72,8 +72,8 @@ void act_on(const std::string& key) {
         bool smooth;
     };
     static const Command kCommands[] = {
-        {"o", Fullscreen::kOff, false},        {"s", Fullscreen::kStretch, false},
-        {"k", Fullscreen::kKeepAspect, true},  {"n", Fullscreen::kKeepAspect, false},
+        {"o", Fullscreen::kOff, false},       {"s", Fullscreen::kStretch, false},
+        {"k", Fullscreen::kKeepAspect, true}, {"n", Fullscreen::kKeepAspect, false},
         {"t", Fullscreen::kStretch, true},
     };
     for (const Command& c : kCommands) {

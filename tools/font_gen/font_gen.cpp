@@ -98,14 +98,24 @@ PsfFont load_psf(const std::string& path) {
         while (true) {
             char32_t u = 0;
             if (psf2) {
-                if (b.at(at) == 0xFF) { ++at; break; }
-                if (b.at(at) == 0xFE) { ++at; in_sequence = true; continue; }
+                if (b.at(at) == 0xFF) {
+                    ++at;
+                    break;
+                }
+                if (b.at(at) == 0xFE) {
+                    ++at;
+                    in_sequence = true;
+                    continue;
+                }
                 u = utf8_at(b, at);
             } else {
                 u = static_cast<char32_t>(b.at(at) | b.at(at + 1) << 8);
                 at += 2;
                 if (u == 0xFFFF) break;
-                if (u == 0xFFFE) { in_sequence = true; continue; }
+                if (u == 0xFFFE) {
+                    in_sequence = true;
+                    continue;
+                }
             }
             if (!in_sequence) font.codes[g].push_back(u);
         }
@@ -214,7 +224,8 @@ void write_table(std::ostream& out, const std::string& name, int height,
 
 int main(int argc, char** argv) {
     try {
-        if (argc < 2) throw std::runtime_error("usage: font_gen OUT.cpp --font16 F... --font8 F...");
+        if (argc < 2)
+            throw std::runtime_error("usage: font_gen OUT.cpp --font16 F... --font8 F...");
         std::string out_path = argv[1];
         std::vector<PsfFont> fonts16, fonts8;
         std::vector<PsfFont>* target = nullptr;
