@@ -21,22 +21,6 @@
 
 class CoreTest : public GameTest {
 protected:
-    void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "quorble-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        std::filesystem::current_path(dir_);
-        GameTest::SetUp();
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(old_dir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     /** Configuration, board tables and the 80x50 screen of a fresh game. */
     void fresh_game() {
         INIT_CONFIG();
@@ -131,6 +115,5 @@ private:
     };
 
     std::vector<std::unique_ptr<Sampler>> samplers_;
-    std::filesystem::path old_dir_;
-    std::filesystem::path dir_;
+    TempFolder folder_;  // each test in a fresh current folder
 };

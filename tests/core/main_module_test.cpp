@@ -19,21 +19,6 @@ constexpr int64_t kCapUs = 7'200'000'000;  // two hours of virtual time
 
 class MainModuleTest : public GameTest {
 protected:
-    void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "quorble-main-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        std::filesystem::current_path(dir_);
-        GameTest::SetUp();
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_dir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     /** Runs action every 20 ms of virtual time until it returns false. */
     void watch(std::function<bool()> action) { watchers_.push_back(std::move(action)); }
 
@@ -64,7 +49,7 @@ protected:
     }
 
     GameBot bot{backend};
-    std::filesystem::path dir_, old_dir_;
+    TempFolder folder_;  // each test in a fresh current folder
 
 private:
     void schedule_watchers(int64_t t_us) {
