@@ -18,7 +18,12 @@ int64_t write_limit = -1;  // test seam: bytes that may still be written, -1 = n
 
 std::string cause_of(int error) { return std::strerror(error); }
 
-std::string shown_name(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string shown_name(std::string_view name) {
+    std::string shown = "\"";
+    shown += name;
+    shown += '"';
+    return shown;
+}
 
 // The open file with this number, or nullptr after reporting that it is not open.
 OpenFile* open_file(const char* operation, int number) {

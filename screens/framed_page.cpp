@@ -124,7 +124,10 @@ void print_page_row(const std::string& row, const SecondPieces& second) {
 void print_key_cap(std::string_view name) {
     auto& s = shared();
     text_color(s.CFG.BG, s.CFG.FG);
-    text_print(" " + std::string(name) + " ");
+    std::string cap = " ";
+    cap += name;
+    cap += ' ';
+    text_print(cap);
 }
 
 void print_key_text(std::string_view text) {
