@@ -34,6 +34,9 @@ public:
     virtual void wait_until_us(int64_t t_us, KeyQueue& keys, const Screen& screen) = 0;
     /** Takes waiting events (keys, a close request) and presents the screen if it changed. */
     virtual void pump(KeyQueue& keys, const Screen& screen) = 0;
+    /** Called by every text_print: takes waiting events (keys, a close request)
+        without presenting, so that a half-drawn page is never shown. */
+    virtual void events_during_print(KeyQueue& keys) { (void)keys; }
     /** Called by every key_poll before it takes a key: headless passes 1 ms,
         the real window takes events and yields when no key waits. */
     virtual void poll(KeyQueue& keys, const Screen& screen) = 0;

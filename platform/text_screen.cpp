@@ -61,4 +61,5 @@ void text_print(std::string_view text, bool line_end) {
     const int col = p.screen.cursor_col();
     p.screen.print(text, line_end);
     if (p.print_watcher) p.print_watcher(row, col, text, p.screen.attribute());
+    if (p.backend != nullptr) p.backend->events_during_print(p.keys);
 }

@@ -59,6 +59,7 @@ public:
     void wait_until_us(int64_t t_us, KeyQueue& keys, const Screen& screen) override;
     void pump(KeyQueue& keys, const Screen& screen) override;
     void poll(KeyQueue& keys, const Screen& screen) override;
+    void events_during_print(KeyQueue& keys) override;
 
     void set_title(std::string_view title) override;
     void set_own_icon() override;
@@ -320,6 +321,10 @@ void SdlBackend::wait_until_us(int64_t t_us, KeyQueue& keys, const Screen& scree
 void SdlBackend::pump(KeyQueue& keys, const Screen& screen) {
     if (now_us() - last_events_us_ >= kEventIntervalUs) take_events(keys);
     present_if_due(screen);
+}
+
+void SdlBackend::events_during_print(KeyQueue& keys) {
+    if (now_us() - last_events_us_ >= kEventIntervalUs) take_events(keys);
 }
 
 void SdlBackend::poll(KeyQueue& keys, const Screen& screen) {

@@ -89,3 +89,23 @@ TEST_F(WindowTest, EndingAfterAFailureGivesStatus1) {
     backend.set_failures_continue(false);
     EXPECT_EQ(platform_run(backend, [] { text_color(99, 99); }), 1);
 }
+
+// A backend whose window is closed while the program is still printing a page.
+class ClosedWhilePrinting : public HeadlessBackend {
+public:
+    int prints = 0;
+    void events_during_print(KeyQueue&) override {
+        if (++prints == 3) throw ProgramEnd{0};
+    }
+};
+
+TEST(PrintLoop, ACloseRequestDuringPrintsEndsTheProgram) {
+    ClosedWhilePrinting closing;
+    const int status = platform_run(closing, [] {
+        for (;;) text_print("page row");
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(closing.prints, 3);
+    EXPECT_EQ(platform_screen().cell(1, 24).ch, 'w');  // the third print ends on 24
+    EXPECT_EQ(platform_screen().cell(1, 25).ch, ' ');  // and nothing after it
+}
