@@ -8,6 +8,7 @@
 #include "core/nim_strategy.h"
 #include "core/win_screens.h"
 #include "tests/core/core_fixture.h"
+#include "tests/core/game_bot.h"
 
 namespace {
 
@@ -16,17 +17,8 @@ protected:
     /** The player's keys for a turn: the winning move when there is one,
         else one Quorble from the first row that holds any. */
     std::vector<std::string> player_keys(bool plays_well) {
-        const auto& s = shared();
-        const int sum = s.ROWCOUNT[1] ^ s.ROWCOUNT[2] ^ s.ROWCOUNT[3];
-        for (int r = 1; r <= 3 && plays_well && sum != 0; ++r) {
-            const int target = s.ROWCOUNT[r] ^ sum;
-            if (target < s.ROWCOUNT[r])
-                return {std::to_string(r), std::to_string(s.ROWCOUNT[r] - target)};
-        }
-        for (int r = 1; r <= 3; ++r) {
-            if (s.ROWCOUNT[r] > 0) return {std::to_string(r), "1"};
-        }
-        return {};
+        return GameBot::move_for(plays_well ? GameBot::Play::kWell
+                                            : GameBot::Play::kOneFromFirstRow);
     }
 
     /** Turns until the game ends; returns the number of turns. */
