@@ -9,10 +9,7 @@
 
 namespace {
 
-struct TimedFrame {
-    const Frame& frame;
-    double wait_s;
-};
+using board::TimedFrame;
 
 // clang-format off
 constexpr TimedFrame kOpening[] = {
@@ -39,23 +36,15 @@ constexpr TimedFrame kClosing[] = {
 };
 // clang-format on
 
-template <typename Frames>
-void play(const Frames& frames, int r) {
-    for (const TimedFrame& step : frames) {
-        draw_frame(step.frame, r, 0);
-        delay_seconds(step.wait_s);
-    }
-}
-
 }  // namespace
 
 void shooter_look_around() {
     auto& s = shared();
     const int r = s.RIJ;
-    play(kOpening, r);
+    board::play_on_shooter(kOpening, r);
     // One draw per move: how often the shooter looks up and down.
     const float product = 3.0f * random_next();
     const auto repeats = static_cast<int16_t>(num_round(num_floor(product) + 1));
-    for (int16_t i = 1; i <= repeats; ++i) play(kUpAndDown, r);
-    play(kClosing, r);
+    for (int16_t i = 1; i <= repeats; ++i) board::play_on_shooter(kUpAndDown, r);
+    board::play_on_shooter(kClosing, r);
 }

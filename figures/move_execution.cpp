@@ -10,10 +10,7 @@
 
 namespace {
 
-struct TimedFrame {
-    const Frame& frame;
-    double wait_s;
-};
+using board::TimedFrame;
 
 // clang-format off
 constexpr TimedFrame kRaise[] = {
@@ -33,10 +30,7 @@ constexpr int kBoxOffsets[] = {3, 4, 5, 7, 8, 9};
 
 void gun_raise() {
     auto& s = shared();
-    for (const TimedFrame& step : kRaise) {
-        draw_frame(step.frame, s.RIJ, 0);
-        delay_seconds(step.wait_s);
-    }
+    board::play_on_shooter(kRaise, s.RIJ);
 }
 
 void gun_lower() {

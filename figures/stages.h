@@ -2,6 +2,9 @@
 // the colour roles the figures are drawn in. Tests call the stages one by one.
 #pragma once
 
+#include "figures/figures.h"
+#include "platform/api.h"
+
 void shooter_look_around();
 void gun_raise();
 void board_turns_to_row();
@@ -22,5 +25,20 @@ void second_colour();
 void shooter_colour_if_second();
 /** Always sets a colour: the second when SHOOTERS is 1, else the normal colours. */
 void shooter_colour();
+
+/** A frame of the shooter and the pause that shows it. */
+struct TimedFrame {
+    const Frame& frame;
+    double wait_s;
+};
+
+/** Draws each frame on the shooter of row r and pauses after it. */
+template <typename Frames>
+void play_on_shooter(const Frames& frames, int r) {
+    for (const TimedFrame& step : frames) {
+        draw_frame(step.frame, r, 0);
+        delay_seconds(step.wait_s);
+    }
+}
 
 }  // namespace board
