@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 void Plaats_Alle_Quorbles() {
     auto& s = shared();

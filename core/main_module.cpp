@@ -5,12 +5,12 @@
 #include "core/board_setup.h"
 #include "core/move_entry.h"
 #include "core/nim_strategy.h"
-#include "core/shared_state.h"
 #include "core/win_screens.h"
 #include "figures/figures.h"
 #include "platform/api.h"
 #include "screens/config.h"
 #include "screens/title_page.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // beside the row's band.
 #include "core/margin_box.h"
 
-#include "core/shared_state.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 void draw_margin_box(int top, int value) {
     auto& s = shared();

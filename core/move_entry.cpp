@@ -8,11 +8,11 @@
 #include "core/board_setup.h"
 #include "core/margin_box.h"
 #include "core/nim_strategy.h"
-#include "core/shared_state.h"
 #include "core/win_screens.h"
 #include "figures/figures.h"
 #include "platform/api.h"
 #include "screens/config.h"
+#include "state/shared_state.h"
 
 namespace {
 

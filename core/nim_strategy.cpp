@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/margin_box.h"
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace {
 

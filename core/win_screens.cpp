@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace {
 

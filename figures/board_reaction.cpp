@@ -2,10 +2,10 @@
 // the row about to be shot, one after another, row by row and slot by slot.
 #include <string>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "figures/stages.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 void board_turns_to_row() {
     auto& s = shared();

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace {
 

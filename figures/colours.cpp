@@ -1,7 +1,7 @@
 // The colour roles of the board, taken from the configuration as it stands.
-#include "core/shared_state.h"
 #include "figures/stages.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace board {
 

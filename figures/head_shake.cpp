@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "figures/stages.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace {
 

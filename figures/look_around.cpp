@@ -2,10 +2,10 @@
 // and down one to three times, ending turned towards its Quorbles.
 #include <cstdint>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "figures/stages.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace {
 

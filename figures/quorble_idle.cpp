@@ -2,10 +2,10 @@
 // head turn, body pose or rest. Callers repeat it while they wait for a key.
 #include <cstdint>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "figures/stages.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace {
 

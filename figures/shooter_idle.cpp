@@ -2,10 +2,10 @@
 // heads at random. It paces every wait of the game on the board.
 #include <cstdint>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "figures/stages.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/shared_state.h"
 #include "platform/api.h"
 #include "screens/word_list.h"
+#include "state/shared_state.h"
 
 namespace {
 

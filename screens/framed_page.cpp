@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "core/shared_state.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace {
 

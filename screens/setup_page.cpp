@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/shared_state.h"
 #include "platform/api.h"
 #include "screens/config.h"
 #include "screens/framed_page.h"
+#include "state/shared_state.h"
 
 namespace {
 

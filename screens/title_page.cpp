@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/shared_state.h"
 #include "platform/api.h"
 #include "screens/framed_page.h"
 #include "screens/help_pages.h"
 #include "screens/setup_page.h"
+#include "state/shared_state.h"
 
 namespace {
 

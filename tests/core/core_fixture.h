@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "platform/screen.h"
 #include "screens/config.h"
+#include "state/shared_state.h"
 #include "tests/support/game_test.h"
 
 class CoreTest : public GameTest {

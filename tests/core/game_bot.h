@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
 #include "platform/api.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
+#include "state/shared_state.h"
 
 class GameBot {
 public:

@@ -3,8 +3,8 @@
 
 #include <bit>
 
-#include "core/shared_state.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 
 namespace figures_test {
 

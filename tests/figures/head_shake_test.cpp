@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 #include "tests/figures/board_fixture.h"
 
 namespace figures_test {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/shared_state.h"
 #include "figures/figures.h"
 #include "figures/stages.h"
 #include "platform/api.h"
+#include "state/shared_state.h"
 #include "tests/figures/board_fixture.h"
 
 namespace figures_test {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
+#include "state/shared_state.h"
 
 namespace page_test {
 

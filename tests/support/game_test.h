@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
 #include "platform/api.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
+#include "state/shared_state.h"
 
 // Key texts as key_poll gives them.
 inline const std::string kKeyEnter = "\r";

@@ -1,5 +1,5 @@
 // The one instance of the program-wide state.
-#include "core/shared_state.h"
+#include "state/shared_state.h"
 
 SharedState& shared() {
     static SharedState state;
