@@ -17,6 +17,9 @@ namespace {
 
 constexpr int64_t kRunOnUs =
     600'000'000;  // a script without "end" stops this long after its last command
+// The latest time a script may name: far enough from the end of the 64-bit clock
+// that the run-on time and the frame limiter's scaled marks still fit.
+constexpr double kMaxScriptSeconds = 1e11;
 
 const std::map<std::string, std::string>& named_keys() {
     static const std::map<std::string, std::string> keys = {
@@ -44,13 +47,17 @@ struct ScriptError {
     std::string message;
 };
 
-bool parse_seconds(const std::string& word, int64_t& t_us) {
-    if (word.empty() || word.find_first_not_of("0123456789.") != std::string::npos) return false;
+enum class TimeWord { kOk, kMalformed, kTooLate };
+
+TimeWord parse_seconds(const std::string& word, int64_t& t_us) {
+    if (word.empty() || word.find_first_not_of("0123456789.") != std::string::npos)
+        return TimeWord::kMalformed;
     char* end = nullptr;
     double seconds = std::strtod(word.c_str(), &end);
-    if (end == nullptr || *end != '\0' || !std::isfinite(seconds)) return false;
+    if (end == nullptr || *end != '\0' || !std::isfinite(seconds)) return TimeWord::kMalformed;
+    if (seconds > kMaxScriptSeconds) return TimeWord::kTooLate;
     t_us = std::llround(seconds * 1e6);
-    return true;
+    return TimeWord::kOk;
 }
 
 bool parse_clock(const std::string& word, int64_t& us) {
@@ -99,7 +106,14 @@ void load_script(std::istream& in, Run& run) {
             continue;
         }
         int64_t t_us = 0;
-        if (!parse_seconds(first, t_us)) throw ScriptError{number, "a time in seconds expected"};
+        switch (parse_seconds(first, t_us)) {
+            case TimeWord::kOk:
+                break;
+            case TimeWord::kMalformed:
+                throw ScriptError{number, "a time in seconds expected"};
+            case TimeWord::kTooLate:
+                throw ScriptError{number, "a time of at most 1e11 seconds expected"};
+        }
         if (!(words >> command)) throw ScriptError{number, "a command expected"};
         HeadlessBackend& backend = run.backend;
         if (command == "key") {

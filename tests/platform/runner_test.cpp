@@ -21,14 +21,15 @@ struct RunResult {
     std::vector<std::string> lines;
 };
 
-// Runs the demo on script in a fresh folder and splits standard output into lines.
-RunResult run_demo(const std::string& script) {
+// Runs the demo on script in a fresh folder and splits standard output (and the
+// error output, when asked) into lines.
+RunResult run_demo(const std::string& script, bool with_errors = false) {
     char pattern[] = "/tmp/quorble-runner-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return {};
     fs::path dir = pattern;
     std::ofstream(dir / "script.txt", std::ios::binary) << script;
-    std::string command =
-        "cd " + dir.string() + " && " QUORBLE_HEADLESS_PATH " --demo script.txt 2>/dev/null";
+    std::string command = "cd " + dir.string() + " && " QUORBLE_HEADLESS_PATH " --demo script.txt" +
+                          (with_errors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     RunResult result;
     std::string out;
@@ -162,6 +163,27 @@ TEST(Runner, BadScriptsAreRefused) {
         EXPECT_EQ(run.status, 2) << script;
         EXPECT_TRUE(run.lines.empty()) << script;
     }
+}
+
+// A time past the end of the 64-bit microsecond clock is refused like any
+// malformed line; the latest time allowed is still taken.
+TEST(Runner, TimesBeyondTheClockAreRefused) {
+    for (const char* script :
+         {"9300000000000 key a\n", "100000000000.5 key a\n", "0.5 key a\n1e300 end\n",
+          "0.5 key a\n99999999999999999999999999999 end\n"}) {
+        RunResult run = run_demo(script, true);
+        EXPECT_EQ(run.status, 2) << script;
+        ASSERT_EQ(run.lines.size(), 1u) << script;
+        EXPECT_NE(run.lines[0].find("script.txt:"), std::string::npos) << run.lines[0];
+    }
+    RunResult late = run_demo("9300000000000 key a\n", true);
+    ASSERT_EQ(late.lines.size(), 1u);
+    EXPECT_EQ(late.lines[0], "script.txt:1: a time of at most 1e11 seconds expected");
+
+    RunResult latest = run_demo("100000000000 key a\n0.5 key ESC\n");
+    EXPECT_EQ(latest.status, 0);
+    ASSERT_GE(latest.lines.size(), 2u);
+    EXPECT_EQ(latest.lines[1], "exit 0.511 0");
 }
 
 // The dump itself: UTF-8 of code page 437 and lower-case hex attributes.
