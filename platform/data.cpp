@@ -11,5 +11,11 @@ std::string data_read_text() {
         report_failure("data_read_text", "out of data");
         return "";
     }
-    return data.read_text();
+    ItemReader::Text item = data.read_text();
+    if (item.too_long) {
+        report_failure("data_read_text",
+                       "an item is longer than " + std::to_string(ItemReader::kMaxText) + " bytes");
+        return "";
+    }
+    return item.value;
 }

@@ -1,4 +1,4 @@
-// Sequential files by number. Reading takes the whole file and hands out items;
+// Sequential files by number. Reading streams items from the file in chunks;
 // writing goes to a temporary file beside the target that file_close flushes and
 // renames over it, so a write that fails half-way leaves the old file whole.
 #include <fcntl.h>
@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/platform_state.h"
 
@@ -98,7 +96,10 @@ std::string commit(OpenFile& file) {
     return cause;
 }
 
-void forget(OpenFile& file) { file = OpenFile{}; }
+void forget(OpenFile& file) {
+    if (file.mode == FileMode::kInput && file.fd >= 0) ::close(file.fd);
+    file = OpenFile{};
+}
 
 }  // namespace
 
@@ -160,20 +161,19 @@ void file_open(std::string_view name, FileMode mode, int number) {
             report_failure("file_open", "cannot open " + shown_name(name) + ": it is a folder");
             return;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file.fd < 0) {
             file.open_failed = true;
             report_failure("file_open", "cannot open " + shown_name(name) + ": " + cause_of(errno));
             return;
         }
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (in.bad()) {
-            file.open_failed = true;
-            report_failure("file_open", "cannot read " + shown_name(name));
-            return;
-        }
-        file.reader = ItemReader(bytes.str());
+        file.reader = ItemReader([fd = file.fd](char* buffer, size_t size) -> long {
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, size);
+                if (n >= 0) return n;
+                if (errno != EINTR) return -errno;
+            }
+        });
         return;
     }
 
@@ -190,6 +190,17 @@ void file_open(std::string_view name, FileMode mode, int number) {
     }
 }
 
+namespace {
+
+// Reports a read that failed on the way (once; the file then reads as ended).
+void check_read(const char* operation, OpenFile& file) {
+    if (const int error = file.reader.take_read_error()) {
+        report_failure(operation, "cannot read " + shown_name(file.name) + ": " + cause_of(error));
+    }
+}
+
+}  // namespace
+
 int16_t file_at_end(int number) {
     OpenFile* file = open_file("file_at_end", number);
     if (file == nullptr) return kFalse;
@@ -198,7 +209,9 @@ int16_t file_at_end(int number) {
         return kFalse;
     }
     if (file->open_failed) return kTrue;
-    return file->reader.at_end() ? kTrue : kFalse;
+    const bool at_end = file->reader.at_end();
+    check_read("file_at_end", *file);
+    return at_end ? kTrue : kFalse;
 }
 
 namespace {
@@ -213,7 +226,9 @@ OpenFile* readable(const char* operation, int number) {
         return nullptr;
     }
     if (file->open_failed) return nullptr;
-    if (file->reader.at_end()) {
+    const bool at_end = file->reader.at_end();
+    check_read(operation, *file);
+    if (at_end) {
         report_failure(operation, "input past end of " + shown_name(file->name));
         return nullptr;
     }
@@ -226,6 +241,7 @@ int16_t file_read_number(int number) {
     OpenFile* file = readable("file_read_number", number);
     if (file == nullptr) return 0;
     ItemReader::Number item = file->reader.read_number();
+    check_read("file_read_number", *file);
     if (item.overflow) {
         report_failure("file_read_number", "overflow: a number in " + shown_name(file->name) +
                                                " is outside -32768 to 32767");
@@ -237,7 +253,15 @@ int16_t file_read_number(int number) {
 std::string file_read_text(int number) {
     OpenFile* file = readable("file_read_text", number);
     if (file == nullptr) return "";
-    return file->reader.read_text();
+    ItemReader::Text item = file->reader.read_text();
+    check_read("file_read_text", *file);
+    if (item.too_long) {
+        report_failure("file_read_text", "a text in " + shown_name(file->name) +
+                                             " is longer than " +
+                                             std::to_string(ItemReader::kMaxText) + " bytes");
+        return "";
+    }
+    return item.value;
 }
 
 void file_print(int number, int value) { print_line(number, text_from_int(value) + " "); }

@@ -2,134 +2,237 @@
 // item ends, how a number or a text is taken from it, rounding and overflow.
 #include "platform/item_reader.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <utility>
 
 #include "platform/api.h"
 
 namespace {
 
-bool is_digit_of(char c, int base) {
-    int d = -1;
-    if (c >= '0' && c <= '9')
-        d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
-    return d >= 0 && d < base;
-}
-
-int digit_value(char c) {
+int digit_value(int c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-// &H, &O, &B and bare & (octal): 16-bit when it fits 4 hex digits' worth,
-// 32-bit when it fits 8, as the classic readers take them.
-double scan_prefixed(std::string_view text, size_t& length) {
-    size_t i = 1;
-    int base = 8;
-    if (i < text.size()) {
-        char p = text[i];
-        if (p == 'h' || p == 'H')
-            base = 16, ++i;
-        else if (p == 'o' || p == 'O')
-            base = 8, ++i;
-        else if (p == 'b' || p == 'B')
-            base = 2, ++i;
+// Takes the characters of a number one at a time, keeping only what its value
+// needs, so a number of any length is read in fixed memory. A decimal keeps its
+// first kKeptDigits significant digits and, in place of the rest, a 1 when any
+// of them is not 0: that decides a double's rounding as all of them would.
+class NumberScanner {
+public:
+    /** Takes c when it continues the number; false (c not taken) when it does not. */
+    bool take(int c) {
+        switch (state_) {
+            case State::kStart:
+                if (c == '&') {
+                    base_ = 8;  // a bare & is octal
+                    return to(State::kPrefix);
+                }
+                if (c == '+' || c == '-') {
+                    negative_ = c == '-';
+                    return to(State::kWhole);
+                }
+                state_ = State::kWhole;
+                return take(c);
+            case State::kWhole:
+                if (is_decimal(c)) return whole_digit(c);
+                if (c == '.') return to(State::kFraction);
+                return exponent_mark(c);
+            case State::kFraction:
+                if (is_decimal(c)) return fraction_digit(c);
+                return exponent_mark(c);
+            case State::kExponentMark:
+                if (c == '+' || c == '-') {
+                    exponent_negative_ = c == '-';
+                    return to(State::kExponent);
+                }
+                state_ = State::kExponent;
+                return take(c);
+            case State::kExponent:
+                if (!is_decimal(c)) return false;
+                exponent_ = std::min<int64_t>(exponent_ * 10 + (c - '0'), kExponentCap);
+                return true;
+            case State::kPrefix:
+                if (c == 'h' || c == 'H' || c == 'o' || c == 'O' || c == 'b' || c == 'B') {
+                    base_ = c == 'h' || c == 'H' ? 16 : c == 'b' || c == 'B' ? 2 : 8;
+                    return to(State::kPrefixed);
+                }
+                state_ = State::kPrefixed;
+                return take(c);
+            case State::kPrefixed: {
+                const int d = digit_value(c);
+                if (d < 0 || d >= base_) return false;
+                ++digits_;
+                const uint64_t max = std::numeric_limits<uint64_t>::max();
+                magnitude_ = magnitude_ > (max - d) / base_ ? max : magnitude_ * base_ + d;
+                return true;
+            }
+        }
+        return false;
     }
-    size_t start = i;
-    uint64_t value = 0;
-    bool big = false;
-    while (i < text.size() && is_digit_of(text[i], base)) {
-        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit_value(text[i]));
-        if (value > 0xFFFFFFFFull) big = true;
-        ++i;
+
+    /** True when what was taken is a number ("-", "." or "&H" alone are not). */
+    bool found() const { return digits_ > 0; }
+    bool prefixed() const { return base_ != 0; }
+    /** The value of &H, &O or &B digits, at most the largest 64-bit value. */
+    uint64_t magnitude() const { return magnitude_; }
+
+    /** The value of a decimal number, as strtod gives it for all its characters. */
+    double decimal() const {
+        if (significant_.empty()) return negative_ ? -0.0 : 0.0;
+        const int64_t power = std::clamp<int64_t>(
+            point_ + (exponent_negative_ ? -exponent_ : exponent_), -kPowerCap, kPowerCap);
+        std::string text = negative_ ? "-0." : "0.";
+        text += significant_;
+        if (dropped_nonzero_) text += '1';
+        text += 'e' + std::to_string(power);
+        return std::strtod(text.c_str(), nullptr);
     }
-    if (i == start) {
-        length = 0;
-        return 0;
+
+private:
+    enum class State { kStart, kWhole, kFraction, kExponentMark, kExponent, kPrefix, kPrefixed };
+
+    // 767 significant digits tell any two doubles apart; beyond the cap an
+    // exponent gives infinity or 0 whatever the digits are.
+    static constexpr size_t kKeptDigits = 800;
+    static constexpr int64_t kExponentCap = 1'000'000'000'000'000;
+    static constexpr int64_t kPowerCap = 100'000;
+
+    static bool is_decimal(int c) { return c >= '0' && c <= '9'; }
+    bool to(State next) {
+        state_ = next;
+        return true;
     }
-    length = i;
-    if (big) return static_cast<double>(value);
-    if (value <= 0xFFFF) return static_cast<int16_t>(static_cast<uint16_t>(value));
-    return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
+    bool exponent_mark(int c) {
+        // A bare E or D still belongs to the number ("1E" is 1); it needs a digit before it.
+        if (digits_ == 0 || (c != 'e' && c != 'E' && c != 'd' && c != 'D')) return false;
+        return to(State::kExponentMark);
+    }
+    void keep(int c) {
+        if (significant_.size() < kKeptDigits) {
+            significant_ += static_cast<char>(c);
+        } else if (c != '0') {
+            dropped_nonzero_ = true;
+        }
+    }
+    // The value is 0.(significant digits) times 10 to the power point_ + exponent.
+    bool whole_digit(int c) {
+        ++digits_;
+        if (c == '0' && significant_.empty()) return true;
+        keep(c);
+        point_ = std::min<int64_t>(point_ + 1, kExponentCap);
+        return true;
+    }
+    bool fraction_digit(int c) {
+        ++digits_;
+        if (c == '0' && significant_.empty()) {
+            point_ = std::max<int64_t>(point_ - 1, -kExponentCap);
+            return true;
+        }
+        keep(c);
+        return true;
+    }
+
+    State state_ = State::kStart;
+    int64_t digits_ = 0;
+    bool negative_ = false;
+    std::string significant_;
+    bool dropped_nonzero_ = false;
+    int64_t point_ = 0;
+    bool exponent_negative_ = false;
+    int64_t exponent_ = 0;
+    int base_ = 0;
+    uint64_t magnitude_ = 0;
+};
 
 }  // namespace
 
 double scan_number(std::string_view text, size_t& length) {
-    length = 0;
-    if (text.empty()) return 0;
-    if (text[0] == '&') return scan_prefixed(text, length);
-    std::string clean;
-    size_t i = 0;
-    if (text[i] == '+' || text[i] == '-') clean += text[i++];
-    size_t digits = 0;
-    while (i < text.size() && is_digit_of(text[i], 10)) clean += text[i++], ++digits;
-    if (i < text.size() && text[i] == '.') {
-        clean += text[i++];
-        while (i < text.size() && is_digit_of(text[i], 10)) clean += text[i++], ++digits;
-    }
-    if (digits == 0) return 0;
-    size_t end = i;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-        std::string exponent = "e";
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
-        size_t exp_digits = 0;
-        while (j < text.size() && is_digit_of(text[j], 10)) exponent += text[j++], ++exp_digits;
-        // A bare E or D still belongs to the number ("1E" is 1).
-        if (exp_digits > 0) clean += exponent;
-        end = j;
-    }
-    length = end;
-    return std::strtod(clean.c_str(), nullptr);
+    NumberScanner number;
+    size_t used = 0;
+    while (used < text.size() && number.take(static_cast<unsigned char>(text[used]))) ++used;
+    length = number.found() ? used : 0;
+    if (!number.found()) return 0;
+    if (!number.prefixed()) return number.decimal();
+    // Up to 4 hex digits' worth is a 16-bit value, up to 8 a 32-bit one.
+    const uint64_t value = number.magnitude();
+    if (value <= 0xFFFF) return static_cast<int16_t>(static_cast<uint16_t>(value));
+    if (value <= 0xFFFFFFFF) return static_cast<int32_t>(static_cast<uint32_t>(value));
+    return static_cast<double>(value);
 }
 
-bool ItemReader::at_item_end() const {
-    if (at_end()) return true;
-    char c = bytes_[pos_];
-    return c == ',' || c == '\r' || c == '\n';
+// ---- the reader ---------------------------------------------------------------
+
+ItemReader::ItemReader(std::string bytes) : buffer_(std::move(bytes)), end_(buffer_.size()) {}
+
+ItemReader::ItemReader(Source source) : source_(std::move(source)), buffer_(kChunk, '\0') {}
+
+void ItemReader::rewind() {
+    if (!source_) pos_ = 0;
+}
+
+bool ItemReader::fill() {
+    if (!source_ || ended_) return false;
+    const long n = source_(buffer_.data(), buffer_.size());
+    pos_ = 0;
+    end_ = n > 0 ? static_cast<size_t>(n) : 0;
+    if (n <= 0) {
+        ended_ = true;
+        if (n < 0) read_error_ = static_cast<int>(-n);
+    }
+    return n > 0;
+}
+
+int ItemReader::take_read_error() { return std::exchange(read_error_, 0); }
+
+bool ItemReader::at_item_end() {
+    const int c = peek();
+    return c < 0 || c == ',' || c == '\r' || c == '\n';
 }
 
 void ItemReader::skip_terminator() {
-    if (at_end()) return;
-    char c = bytes_[pos_++];
-    if (c == '\r' && !at_end() && bytes_[pos_] == '\n') ++pos_;
+    const int c = peek();
+    if (c < 0) return;
+    skip();
+    // CR LF and LF CR are each one line end.
+    if ((c == '\r' && peek() == '\n') || (c == '\n' && peek() == '\r')) skip();
 }
 
 void ItemReader::finish_item() {
-    while (!at_item_end()) ++pos_;
+    while (peek() >= 0) {
+        const char* from = buffer_.data() + pos_;
+        const char* to = buffer_.data() + end_;
+        const char* stop =
+            std::find_if(from, to, [](char c) { return c == ',' || c == '\r' || c == '\n'; });
+        pos_ += static_cast<size_t>(stop - from);
+        if (stop != to) break;
+    }
     skip_terminator();
 }
 
 ItemReader::Number ItemReader::read_number() {
-    while (!at_end() && bytes_[pos_] == ' ') ++pos_;
-    size_t item_end = pos_;
-    while (item_end < bytes_.size() && bytes_[item_end] != ',' && bytes_[item_end] != '\r' &&
-           bytes_[item_end] != '\n') {
-        ++item_end;
-    }
-    size_t length = 0;
-    double value = scan_number(std::string_view(bytes_).substr(pos_, item_end - pos_), length);
-    pos_ += length;
-    if (length > 0) {
+    while (peek() == ' ') skip();
+    NumberScanner number;
+    for (int c = peek(); c >= 0 && number.take(c); c = peek()) skip();
+    if (number.found() && peek() == ' ') {
         // A space after the number followed by more text on the line ends the item there.
-        size_t after = pos_;
-        while (after < item_end && bytes_[after] == ' ') ++after;
-        if (after > pos_ && after < item_end) {
-            pos_ = after;
-        } else {
-            finish_item();
-        }
+        while (peek() == ' ') skip();
+        if (at_item_end()) skip_terminator();
     } else {
         finish_item();
     }
     Number result;
-    double rounded = num_round(value);
+    double value = 0;
+    if (number.found()) {
+        value = number.prefixed() ? static_cast<double>(number.magnitude()) : number.decimal();
+    }
+    const double rounded = num_round(value);
     if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
         result.overflow = true;
         return result;
@@ -138,19 +241,49 @@ ItemReader::Number ItemReader::read_number() {
     return result;
 }
 
-std::string ItemReader::read_text() {
-    while (!at_end() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t')) ++pos_;
-    std::string text;
-    if (!at_end() && bytes_[pos_] == '"') {
-        ++pos_;
-        while (!at_end() && bytes_[pos_] != '"') text += bytes_[pos_++];
-        if (!at_end()) ++pos_;
+ItemReader::Text ItemReader::read_text() {
+    while (peek() == ' ' || peek() == '\t') skip();
+    Text text;
+    auto add = [&text](std::string_view piece) {
+        if (text.value.size() + piece.size() > kMaxText) {
+            text.too_long = true;
+            text.value.clear();
+        } else {
+            text.value += piece;
+        }
+    };
+    if (peek() == '"') {
+        skip();
+        while (peek() >= 0) {
+            const auto from = buffer_.begin() + static_cast<ptrdiff_t>(pos_);
+            const auto to = buffer_.begin() + static_cast<ptrdiff_t>(end_);
+            const size_t stop = pos_ + static_cast<size_t>(std::find(from, to, '"') - from);
+            if (!text.too_long) add(std::string_view(buffer_).substr(pos_, stop - pos_));
+            pos_ = stop;
+            if (stop != end_) {
+                skip();
+                break;
+            }
+        }
         finish_item();
         return text;
     }
-    while (!at_item_end()) text += bytes_[pos_++];
-    skip_terminator();
-    size_t keep = text.find_last_not_of(" \t");
-    text.erase(keep == std::string::npos ? 0 : keep + 1);
+    // Blanks are held back until more text follows them, so that the blanks at
+    // the end are dropped without ever being kept.
+    std::string blanks;
+    while (!at_item_end() && !text.too_long) {
+        const int c = peek();
+        skip();
+        if (c == ' ' || c == '\t') {
+            if (blanks.size() <= kMaxText) blanks += static_cast<char>(c);
+            continue;
+        }
+        if (!blanks.empty()) {
+            add(blanks);
+            blanks.clear();
+        }
+        if (!text.too_long) add(std::string(1, static_cast<char>(c)));
+    }
+    finish_item();
     return text;
 }

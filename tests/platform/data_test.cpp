@@ -30,6 +30,15 @@ TEST_F(DataTest, ReadingPastTheLastItemIsReported) {
     EXPECT_EQ(failures()[0], "failure data_read_text: out of data");
 }
 
+TEST_F(DataTest, AnItemTooLongIsReportedAndReadAsEmpty) {
+    data_attach("\"" + std::string(40000, 'W') + "\",\"NEXT\",");
+    data_rewind();
+    EXPECT_EQ(data_read_text(), "");
+    EXPECT_EQ(data_read_text(), "NEXT");
+    ASSERT_EQ(failures().size(), 1u);
+    EXPECT_EQ(failures()[0], "failure data_read_text: an item is longer than 32767 bytes");
+}
+
 TEST_F(DataTest, PlatformStartRewinds) {
     data_attach("\"A\",\"B\",");
     EXPECT_EQ(data_read_text(), "A");

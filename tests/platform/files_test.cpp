@@ -94,14 +94,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ItemRules, ::testing::Values(
     ReadCase{"NoLineEnd",        "3",                  "n",    {"3"},               true},
     ReadCase{"Comma",            "1,2\r\n3",           "nnn",  {"1", "2", "3"},     true},
     ReadCase{"LfCrAndCrLf",      "1\n2\r3\r\n4",       "nnnn", {"1", "2", "3", "4"}, true},
-    ReadCase{"LfThenCrIsTwoEnds","1\n\r2",             "ntn",  {"1", "", "2"},      true},
+    ReadCase{"LfCrIsOneEnd",     "1\n\r2",             "nn",   {"1", "2"},          true},
+    ReadCase{"EndsInARow",       "1\n\r\n2\r\n\r3\r\r4", "nnnnnnn", {"1", "0", "2", "0", "3", "0", "4"}, true},
     ReadCase{"LettersReadAsZero","abc\r\n5\r\n",       "nn",   {"0", "5"},          true},
     ReadCase{"EmptyLineIsZero",  "\r\n5\r\n",          "nn",   {"0", "5"},          true},
     ReadCase{"HalvesToEven",     "2.5\r\n3.5\r\n-2.5\r\n1.49\r\n0.5", "nnnnn", {"2", "4", "-2", "1", "0"}, true},
     ReadCase{"Range",            "32767\r\n-32768\r\n32767.4", "nnn", {"32767", "-32768", "32767"}, true},
     ReadCase{"Overflow",         "32768\r\n7\r\n-32769\r\n32767.5", "nnnn", {"0", "7", "0", "0"}, true, 3},
     ReadCase{"HugeExponent",     "1E999\r\n", "n",     {"0"},                       true, 1},
-    ReadCase{"Prefixes",         "&HFF\r\n&B101\r\n&O17", "nnn", {"255", "5", "15"}, true},
+    ReadCase{"Prefixes",         "&HFF\r\n&B101\r\n&O17\r\n&17", "nnnn", {"255", "5", "15", "15"}, true},
+    ReadCase{"PrefixedTop",      "&H7FFF\r\n&O77777\r\n&B111111111111111\r\n&H00000000000000007fff", "nnnn", {"32767", "32767", "32767", "32767"}, true},
+    ReadCase{"PrefixedOverflow", "&H8000\r\n&HFFFF\r\n&O177777\r\n&B1111111111111111\r\n&H10000000000000001\r\n&HFFFFFFFFFFFFFFFFFFFF\r\n3", "nnnnnnn", {"0", "0", "0", "0", "0", "0", "3"}, true, 6},
     ReadCase{"Exponents",        "1E2\r\n1.5D1\r\n",   "nn",   {"100", "15"},       true},
     ReadCase{"TextAfterNumber",  "12abc 5,7\r\n",      "nn",   {"12", "7"},         true},
     ReadCase{"SpaceEndsNumber",  "1 2\r\n",            "nn",   {"1", "2"},          true},
@@ -118,6 +121,28 @@ INSTANTIATE_TEST_SUITE_P(Table, ItemRules, ::testing::Values(
     ReadCase{"Empty",            "",                   "",     {},                  true},
     ReadCase{"PastTheEnd",       " 1 \r\n",            "nnt",  {"1", "0", ""},      true, 2},
     ReadCase{"MoreThanSixLines", kDefaults + " 9 \r\n", "ntnnnn", {"0", "KTX-31 Green|02|00|07", "2", "0", "7", "0"}, false}
+), CaseName());
+
+// Items far longer than any the game writes: numbers are read whole in fixed
+// memory; a text longer than 32767 bytes is reported and read as "", and the
+// items after it are read as usual. Line ends split between two reads of the
+// file (64 KiB each) are still one line end.
+const std::string kSpacesTo64K(65534, ' ');
+INSTANTIATE_TEST_SUITE_P(Long, ItemRules, ::testing::Values(
+    ReadCase{"LeadingZeros",     std::string(100000, '0') + "7\r\n8", "nn", {"7", "8"}, true},
+    ReadCase{"ManyDigitsScaled", "1" + std::string(3000, '0') + "E-3000", "n", {"1"}, true},
+    ReadCase{"TinyScaledUp",     "0." + std::string(3000, '0') + "5E3001", "n", {"5"}, true},
+    ReadCase{"HalfWithLongTail", "2.5" + std::string(5000, '0') + "\r\n-3.5" + std::string(5000, '0'), "nn", {"2", "-4"}, true},
+    ReadCase{"ManyDigitsOverflow", "32767" + std::string(2000, '9') + "\r\n4", "nn", {"0", "4"}, true, 1},
+    ReadCase{"LongExponent",     "1E" + std::string(60, '9') + "\r\n1E-" + std::string(60, '9') + "\r\n1E-" + std::string(60, '0') + "2", "nnn", {"0", "0", "0"}, true, 1},
+    ReadCase{"TextAtTheLimit",   std::string(32767, 'x') + "\r\n", "t", {std::string(32767, 'x')}, true},
+    ReadCase{"TextTooLong",      std::string(32768, 'x') + "\r\n 5 \r\n", "tn", {"", "5"}, true, 1},
+    ReadCase{"QuotedTooLong",    "\"" + std::string(40000, 'y') + "\",z\r\n", "tt", {"", "z"}, true, 1},
+    ReadCase{"LongBlanksAtEnd",  "a" + std::string(40000, ' ') + "\t\r\nb", "tt", {"a", "b"}, true},
+    ReadCase{"LongBlanksInside", "a" + std::string(40000, ' ') + "b\r\nc", "tt", {"", "c"}, true, 1},
+    ReadCase{"CrLfAcrossReads",  kSpacesTo64K + "7\r\n8", "nn", {"7", "8"}, true},
+    ReadCase{"LfCrAcrossReads",  kSpacesTo64K + "7\n\r8", "nn", {"7", "8"}, true},
+    ReadCase{"QuoteAcrossReads", kSpacesTo64K + "\"a,\r\nb\",c", "tt", {"a,\r\nb", "c"}, true}
 ), CaseName());
 // clang-format on
 
