@@ -1,6 +1,6 @@
 // Sequential files by number. Reading streams items from the file in chunks;
-// writing goes to a temporary file beside the target that file_close flushes and
-// renames over it, so a write that fails half-way leaves the old file whole.
+// writing goes through OutputFile, which replaces the file whole at file_close,
+// so a write that fails half-way leaves the old file as it was.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +11,6 @@
 #include "platform/platform_state.h"
 
 namespace {
-
-int64_t write_limit = -1;  // test seam: bytes that may still be written, -1 = no limit
 
 std::string cause_of(int error) { return std::strerror(error); }
 
@@ -37,30 +35,6 @@ OpenFile* open_file(const char* operation, int number) {
     return &file;
 }
 
-bool write_all(int fd, std::string_view bytes, int& error) {
-    while (!bytes.empty()) {
-        size_t chunk = bytes.size();
-        bool cut = false;
-        if (write_limit >= 0 && static_cast<int64_t>(chunk) > write_limit) {
-            chunk = static_cast<size_t>(write_limit);
-            cut = true;
-        }
-        ssize_t n = chunk > 0 ? ::write(fd, bytes.data(), chunk) : 0;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        if (write_limit >= 0) write_limit -= n;
-        bytes.remove_prefix(static_cast<size_t>(n));
-        if (cut && static_cast<size_t>(n) == chunk) {
-            error = ENOSPC;
-            return false;
-        }
-    }
-    return true;
-}
-
 void print_line(int number, std::string line) {
     OpenFile* file = open_file("file_print", number);
     if (file == nullptr) return;
@@ -68,32 +42,23 @@ void print_line(int number, std::string line) {
         report_failure("file_print", "file #" + std::to_string(number) + " is open for reading");
         return;
     }
-    if (file->fd < 0 || file->write_failed) return;  // already reported
+    if (!file->output.is_open() || file->write_failed) return;  // already reported
     line += "\r\n";
-    int error = 0;
-    if (!write_all(file->fd, line, error)) {
+    const std::string cause = file->output.write(line);
+    if (!cause.empty()) {
         file->write_failed = true;
-        report_failure("file_print", "cannot write " + shown_name(file->name) + ": " +
-                                         cause_of(error) + "; the old file is kept");
+        report_failure("file_print", cause);
     }
 }
 
-// Finishes an output file: flush, close and rename over the target. Returns the
-// cause when that fails ("" on success); the temporary file is then removed.
-std::string commit(OpenFile& file) {
-    std::string cause;
-    if (file.fd >= 0) {
-        if (!file.write_failed && ::fsync(file.fd) != 0) cause = cause_of(errno);
-        if (::close(file.fd) != 0 && cause.empty() && !file.write_failed) cause = cause_of(errno);
-        file.fd = -1;
-        if (file.write_failed) {
-            ::unlink(file.temp_name.c_str());
-        } else if (cause.empty() && ::rename(file.temp_name.c_str(), file.name.c_str()) != 0) {
-            cause = cause_of(errno);
-        }
-        if (!cause.empty()) ::unlink(file.temp_name.c_str());
+// Finishes an output file: "" or the cause of the failure. After a failed
+// write, which was reported then, what was written is dropped.
+std::string finish(OpenFile& file) {
+    if (file.write_failed) {
+        file.output.abandon();
+        return "";
     }
-    return cause;
+    return file.output.finish();
 }
 
 void forget(OpenFile& file) {
@@ -103,17 +68,15 @@ void forget(OpenFile& file) {
 
 }  // namespace
 
-void files_fail_writes_after(int64_t bytes) { write_limit = bytes; }
-
 void files_close_all(bool commit_outputs) {
     for (OpenFile& file : platform().files) {
         if (!file.open) continue;
-        if (file.mode == FileMode::kOutput && file.fd >= 0) {
+        if (file.mode == FileMode::kOutput) {
+            // At the end of a run there is nobody left to tell of a failure.
             if (commit_outputs) {
-                commit(file);
+                finish(file);
             } else {
-                ::close(file.fd);
-                ::unlink(file.temp_name.c_str());
+                file.output.abandon();
             }
         }
         forget(file);
@@ -151,12 +114,11 @@ void file_open(std::string_view name, FileMode mode, int number) {
     file.open = true;
     file.mode = mode;
     file.name = std::string(name);
-    std::string path(name);
-    struct stat info {};
-    bool is_folder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const std::string path(name);
 
     if (mode == FileMode::kInput) {
-        if (is_folder) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             file.open_failed = true;
             report_failure("file_open", "cannot open " + shown_name(name) + ": it is a folder");
             return;
@@ -177,16 +139,10 @@ void file_open(std::string_view name, FileMode mode, int number) {
         return;
     }
 
-    if (is_folder) {
+    const std::string cause = file.output.open(path);
+    if (!cause.empty()) {
         file.open_failed = true;
-        report_failure("file_open", "cannot create " + shown_name(name) + ": it is a folder");
-        return;
-    }
-    file.temp_name = path + ".tmp";
-    file.fd = ::open(file.temp_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file.fd < 0) {
-        file.open_failed = true;
-        report_failure("file_open", "cannot create " + shown_name(name) + ": " + cause_of(errno));
+        report_failure("file_open", cause);
     }
 }
 
@@ -273,11 +229,7 @@ void file_close(int number) {
     OpenFile& file = platform().files[static_cast<size_t>(number)];
     if (!file.open) return;
     std::string cause;
-    if (file.mode == FileMode::kOutput) cause = commit(file);
-    std::string name = file.name;
+    if (file.mode == FileMode::kOutput) cause = finish(file);
     forget(file);
-    if (!cause.empty()) {
-        report_failure("file_close", "cannot write " + shown_name(name) + ": " + cause +
-                                         "; the old file is kept");
-    }
+    if (!cause.empty()) report_failure("file_close", cause);
 }

@@ -1,5 +1,6 @@
 // The platform object, its start and the run of an entry routine with the one
 // path by which the program ends (program_exit, a close request, a failure).
+#include <csignal>
 #include <stdexcept>
 #include <utility>
 
@@ -17,6 +18,9 @@ Backend& backend() {
 }
 
 void platform_start(Backend& b) {
+    // A file-size limit then fails a write with EFBIG, reported like a full
+    // disk, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     files_close_all(false);
     auto& p = platform();
     p.backend = &b;

@@ -8,21 +8,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/item_reader.h"
+#include "platform/output_file.h"
 
-/** One open file of the game. Output goes to a temporary file beside the
-    target, which file_close renames over it. */
+/** One open file of the game: a file read in chunks, or an output file. */
 struct OpenFile {
     bool open = false;
     FileMode mode = FileMode::kInput;
     std::string name;
-    std::string temp_name;
-    int fd = -1;
+    int fd = -1;  // input
     bool write_failed = false;
     bool open_failed = false;  // reported once at the open; reads then see an empty file
     ItemReader reader;
+    OutputFile output;
 };
 
 struct PlatformState {
@@ -53,3 +54,6 @@ void report_failure(std::string_view operation, std::string_view cause);
 void files_close_all(bool commit);
 /** Test seam: output writes fail after this many bytes (a negative limit: never). */
 void files_fail_writes_after(int64_t bytes);
+/** Test seam: the names the next saves try first for their temporary files, in
+    the saved file's folder, before names of their own. */
+void files_next_temp_names(std::vector<std::string> names);

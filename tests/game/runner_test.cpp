@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,11 +77,13 @@ protected:
         std::filesystem::remove_all(dir_, ignored);
     }
 
-    /** Runs the runner on script in an empty folder. */
-    RunOutput run(const std::string& script) {
+    /** Runs the runner on script in an empty folder, after the shell commands
+        of limits ("ulimit -f 0; "). */
+    RunOutput run(const std::string& script, const std::string& limits = "") {
         RunOutput out;
-        const std::string command = "cd '" + dir_.string() + "' && '" QUORBLE_RUNNER "' '" +
-                                    std::string(QUORBLE_SCRIPTS_DIR) + "/" + script + "'";
+        const std::string command = "cd '" + dir_.string() + "' && " + limits +
+                                    "'" QUORBLE_RUNNER "' '" + std::string(QUORBLE_SCRIPTS_DIR) +
+                                    "/" + script + "'";
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr) return out;
         std::string all;
@@ -232,6 +235,53 @@ TEST_F(RunnerTest, OutOfRangeColours) {
     int reports = 0;
     for (const auto& line : ended.lines) reports += line.rfind("failure ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(reports, 1);
+}
+
+// S on the setup page saves through a symbolic link named like the file: the
+// link stays, the file it leads to takes the new settings and keeps its mode,
+// and nothing else is left in either folder.
+TEST_F(RunnerTest, SetupSaveThroughALink) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir_ / "conf");
+    std::ofstream(dir_ / "conf" / "settings.ini", std::ios::binary)
+        << " 0 \r\nRD8|03|01|14\r\n 3 \r\n 1 \r\n 14 \r\n 0 \r\n";
+    fs::permissions(dir_ / "conf" / "settings.ini", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("conf/settings.ini", dir_ / "quorble2022.ini");
+
+    const RunOutput out = run("setup_save_link.txt");
+    expect_clean_end(out);
+    EXPECT_FALSE(out.has_line("failure ")) << "no failure reported";
+    EXPECT_TRUE(out.has_line("window 1.000 window_fullscreen stretch 0"));
+
+    ASSERT_TRUE(fs::is_symlink(dir_ / "quorble2022.ini"));
+    EXPECT_EQ(fs::read_symlink(dir_ / "quorble2022.ini"), "conf/settings.ini");
+    std::ifstream file(dir_ / "conf" / "settings.ini", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_EQ(bytes.str(), " 1 \r\nRD8|03|01|14\r\n 3 \r\n 1 \r\n 14 \r\n 0 \r\n");
+    EXPECT_EQ(fs::status(dir_ / "conf" / "settings.ini").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+        names.push_back(entry.path().lexically_relative(dir_).string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"conf", "conf/settings.ini", "quorble2022.ini"}));
+}
+
+// Under a file-size limit of 0 the first start cannot write the file: the
+// failure is reported like a full disk and the game goes on to its end.
+TEST_F(RunnerTest, FirstStartUnderAFileSizeLimit) {
+    const RunOutput out = run("title_esc.txt", "ulimit -f 0; ");
+    expect_clean_end(out);
+    std::vector<std::string> failures;
+    for (const auto& line : out.lines) {
+        if (line.rfind("failure ", 0) == 0) failures.push_back(line);
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{
+                            "failure 0.000 file_print: cannot write \"quorble2022.ini\": File too "
+                            "large; no file was made"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "nothing left behind";
 }
 
 // The player-wins script is what the test bot types in a run of the program

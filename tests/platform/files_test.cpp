@@ -1,11 +1,9 @@
 // Files: the item rules of the readers, the exact bytes that file_print writes,
 // and the replacement of a file that keeps the old one when a write fails.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +28,15 @@ protected:
 
     static void write_bytes(const std::string& name, const std::string& bytes) {
         std::ofstream(name, std::ios::binary) << bytes;
+    }
+    // The names in the test's folder, sorted.
+    static std::vector<std::string> entries() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(".")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
     static std::string read_bytes(const std::string& name) {
         std::ifstream in(name, std::ios::binary);
@@ -241,17 +248,6 @@ TEST_F(FilesTest, TheOldFileStaysUntilTheNewOneIsComplete) {
     EXPECT_EQ(read_bytes(kIni), kDefaults);
 }
 
-TEST_F(FilesTest, AStaleTemporaryFileIsIgnored) {
-    write_bytes(std::string(kIni) + ".tmp",
-                "stale stale stale stale stale stale stale stale stale");
-    file_open(kIni, FileMode::kOutput, 1);
-    print_defaults(1);
-    file_close(1);
-    EXPECT_EQ(read_bytes(kIni), kDefaults);
-    EXPECT_FALSE(fs::exists(std::string(kIni) + ".tmp"));
-    EXPECT_TRUE(failures().empty());
-}
-
 struct WriteFailure {
     const char* name;
     int64_t bytes_before_failure;
@@ -268,7 +264,7 @@ TEST_P(FailedWrite, KeepsTheOldFileWhole) {
     print_defaults(1);
     file_close(1);
     EXPECT_EQ(read_bytes(kIni), "old contents\r\n");
-    EXPECT_FALSE(fs::exists(std::string(kIni) + ".tmp"));
+    EXPECT_EQ(entries(), std::vector<std::string>{kIni}) << "no temporary file left";
     ASSERT_EQ(failures().size(), 1u) << "one report for the failed write";
     EXPECT_NE(failures()[0].find("the old file is kept"), std::string::npos) << failures()[0];
 }
@@ -280,41 +276,6 @@ INSTANTIATE_TEST_SUITE_P(Table, FailedWrite, ::testing::Values(
     WriteFailure{"AtTheLastByte",  47}
 ), CaseName());
 // clang-format on
-
-TEST_F(FilesTest, AFolderInPlaceOfTheTemporaryFileKeepsTheOldFile) {
-    write_bytes(kIni, "old\r\n");
-    fs::create_directory(std::string(kIni) + ".tmp");
-    file_open(kIni, FileMode::kOutput, 1);
-    print_defaults(1);
-    file_close(1);
-    EXPECT_EQ(read_bytes(kIni), "old\r\n");
-    ASSERT_EQ(failures().size(), 1u);
-    EXPECT_EQ(failures()[0].rfind("failure file_open: cannot create", 0), 0u) << failures()[0];
-}
-
-TEST_F(FilesTest, AFileSizeLimitKeepsTheOldFile) {
-    // Root writes anywhere, so a child process runs the save under a size limit.
-    write_bytes(kIni, "old\r\n");
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{20, 20};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        HeadlessBackend child_backend;
-        platform_start(child_backend);
-        file_open(kIni, FileMode::kOutput, 1);
-        print_defaults(1);
-        file_close(1);
-        ::_exit(static_cast<int>(child_backend.events().size()));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "one failure report";
-    EXPECT_EQ(read_bytes(kIni), "old\r\n");
-    EXPECT_FALSE(fs::exists(std::string(kIni) + ".tmp"));
-}
 
 TEST_F(FilesTest, OutputLeftOpenAtTheEndOfARunIsCommitted) {
     static bool ran = false;
@@ -331,10 +292,13 @@ TEST_F(FilesTest, OutputLeftOpenAtTheEndOfARunIsCommitted) {
 }
 
 TEST_F(FilesTest, PlatformStartDropsOpenOutput) {
+    write_bytes("kept", "old");
     file_open("dropped", FileMode::kOutput, 1);
     file_print(1, 5);
+    file_open("kept", FileMode::kOutput, 2);
+    file_print(2, 6);
     platform_start(backend);
-    EXPECT_FALSE(fs::exists("dropped"));
-    EXPECT_FALSE(fs::exists("dropped.tmp"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(read_bytes("kept"), "old");
     EXPECT_EQ(file_free_number(), 1);
 }
