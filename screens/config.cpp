@@ -28,12 +28,21 @@ constexpr std::array<std::string_view, 10> kSchemes{
 };
 // clang-format on
 
+// The scheme as its line holds it: in double quotes when it holds a comma or a
+// line end, which would split it into two items when read back. A scheme that
+// holds a double quote cannot be quoted and is written as it is.
+std::string scheme_line(const std::string& scheme) {
+    if (scheme.find_first_of(",\r\n") == std::string::npos) return scheme;
+    if (scheme.find('"') != std::string::npos) return scheme;
+    return "\"" + scheme + "\"";
+}
+
 }  // namespace
 
 void write_config_lines(int number) {
     const auto& s = shared();
     file_print(number, s.CFG.FULLSCREEN);
-    file_print(number, s.CFG.SCHEME);
+    file_print(number, scheme_line(s.CFG.SCHEME));
     file_print(number, s.CFG.FG);
     file_print(number, s.CFG.BG);
     file_print(number, s.CFG.HI);

@@ -7,7 +7,8 @@
 /** The configuration file, looked up and created in the current folder. */
 inline constexpr std::string_view kConfigFileName = "quorble2022.ini";
 
-/** Writes the six fields of CFG, one line each, to the open output file number. */
+/** Writes the six fields of CFG, one line each, to the open output file number;
+    a scheme holding a comma or a line end (and no double quote) in double quotes. */
 void write_config_lines(int number);
 
 /** Schemes, turn state, CFG from defaults and file (created when missing), words. */

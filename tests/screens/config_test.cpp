@@ -109,6 +109,61 @@ INSTANTIATE_TEST_SUITE_P(Files, FileTest, ::testing::Values(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 // clang-format on
 
+// The scheme line as written, and the scheme read back from it: quoted when the
+// text holds a comma or a line end, so that it comes back whole; as it is
+// otherwise, and when it holds a double quote (which cannot be quoted).
+struct SchemeCase {
+    const char* name;
+    std::string scheme;
+    std::string line;       // the second line, without its CR LF
+    std::string read_back;  // SCHEME after INIT_CONFIG reads the file
+};
+
+void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
+
+class SchemeLine : public ConfigTest, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(SchemeLine, WrittenAndReadBack) {
+    const SchemeCase& c = GetParam();
+    shared().CFG = config(1, c.scheme, 3, 1, 14, 1);
+    file_open(kConfigFileName, FileMode::kOutput, 1);
+    write_config_lines(1);
+    file_close(1);
+    EXPECT_EQ(read_file(), " 1 \r\n" + c.line + "\r\n 3 \r\n 1 \r\n 14 \r\n 1 \r\n");
+    INIT_CONFIG();
+    EXPECT_EQ(shared().CFG.SCHEME, c.read_back);
+    if (c.read_back == c.scheme) {
+        EXPECT_EQ(shared().CFG, config(1, c.scheme, 3, 1, 14, 1)) << "every field comes back";
+    }
+    EXPECT_EQ(failure_count(), 0);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Schemes, SchemeLine, ::testing::Values(
+    SchemeCase{"Plain",         "Mine|01|02|03",        "Mine|01|02|03",           "Mine|01|02|03"},
+    SchemeCase{"Comma",         "My,Scheme|01|02|03",   "\"My,Scheme|01|02|03\"",  "My,Scheme|01|02|03"},
+    SchemeCase{"CommaAndBlanks"," A, B |01|02|03 ",     "\" A, B |01|02|03 \"",    " A, B |01|02|03 "},
+    SchemeCase{"LineEnds",      "a\r\nb\rc\nd|01|02|03", "\"a\r\nb\rc\nd|01|02|03\"", "a\r\nb\rc\nd|01|02|03"},
+    SchemeCase{"QuoteAndComma", "say \"x\", y|01|02|03", "say \"x\", y|01|02|03",   "say \"x\""},
+    SchemeCase{"QuoteOnly",     "\"Q\"|01|02|03",       "\"Q\"|01|02|03",          "Q"},
+    SchemeCase{"BlanksAtEnds",  "  pad |01|02|03  ",    "  pad |01|02|03  ",       "pad |01|02|03"},
+    SchemeCase{"Empty",         "",                     "",                        ""}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+// clang-format on
+
+// Every scheme the setup page can choose is written exactly as it stands.
+TEST_F(ConfigTest, BuiltInSchemesAreWrittenAsTheyStand) {
+    INIT_CONFIG();
+    for (int i = 1; i <= 10; ++i) {
+        shared().CFG.SCHEME = shared().SCHEMES[i];
+        file_open(kConfigFileName, FileMode::kOutput, 1);
+        write_config_lines(1);
+        file_close(1);
+        EXPECT_EQ(read_file(),
+                  " 0 \r\n" + shared().SCHEMES[i] + "\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n");
+    }
+}
+
 // A folder named like the file: creating it fails, the platform reports it,
 // and the game goes on with the defaults and the words.
 TEST_F(ConfigTest, FolderNamedLikeTheFile) {

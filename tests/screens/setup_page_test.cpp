@@ -287,7 +287,7 @@ TEST_F(SetupPageTest, SaveWritesValuesAsTheyAre) {
     shared().CFG = CONFIG{-1, "Mine, with a comma|01|02|03", 31, 15, 12, 7};
     ASSERT_EQ(visit({"S"}), -1);
     EXPECT_EQ(file_bytes("quorble2022.ini"),
-              "-1 \r\nMine, with a comma|01|02|03\r\n 31 \r\n 15 \r\n 12 \r\n 7 \r\n");
+              "-1 \r\n\"Mine, with a comma|01|02|03\"\r\n 31 \r\n 15 \r\n 12 \r\n 7 \r\n");
 }
 
 // A save that cannot be written is reported; the old file stays whole and
