@@ -6,6 +6,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo"
 jobs="$(nproc)"
 fuzz_runs="${QUORBLE_FUZZ_RUNS:-200000}"
+config_fuzz_runs="${QUORBLE_CONFIG_FUZZ_RUNS:-30000}"
 
 bash tools/install-deps.sh
 
@@ -35,8 +36,12 @@ ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
 step "libFuzzer on the file item readers, $fuzz_runs runs"
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUORBLE_FUZZ=ON -DQUORBLE_TESTS=OFF \
   -DQUORBLE_SDL=OFF -DQUORBLE_WERROR=ON >/dev/null
-cmake --build build/fuzz -j "$jobs" --target item_reader_fuzz
+cmake --build build/fuzz -j "$jobs" --target item_reader_fuzz config_file_fuzz
 rm -rf build/fuzz/corpus && cp -r fuzz/corpus build/fuzz/corpus
 build/fuzz/fuzz/item_reader_fuzz -runs="$fuzz_runs" -max_len=512 build/fuzz/corpus
+
+step "libFuzzer on the configuration file read and saved by the game, $config_fuzz_runs runs"
+rm -rf build/fuzz/config_corpus && cp -r fuzz/config_corpus build/fuzz/config_corpus
+build/fuzz/fuzz/config_file_fuzz -runs="$config_fuzz_runs" -max_len=512 build/fuzz/config_corpus
 
 step "all tests passed"
