@@ -132,8 +132,11 @@ const SaveCase kCases[] = {
      .arrange = [] {},
      .check =
          [] {
+             // A new file gets the usual mode: 0666 less the umask.
+             const mode_t umask_bits = ::umask(0);
+             ::umask(umask_bits);
              EXPECT_EQ(read_bytes(kIni), kNew);
-             EXPECT_EQ(mode_of(kIni), 0644u);
+             EXPECT_EQ(mode_of(kIni), 0666u & ~umask_bits);
          }},
     {.name = "OldFileReplaced",
      .as = As::kRoot,
@@ -321,8 +324,9 @@ const SaveCase kCases[] = {
      .report = "failure file_open: cannot open \"quorble2022.ini\" for writing: Permission denied",
      .check =
          [] {
-             EXPECT_EQ(read_bytes(kIni), kOld);
              EXPECT_EQ(mode_of(kIni), 0u);
+             mode(kIni, 0600);  // readable again, when the tests run as its owner
+             EXPECT_EQ(read_bytes(kIni), kOld);
          }},
     {.name = "ReadOnlyFile",
      .as = As::kUser,
@@ -420,13 +424,6 @@ const SaveCase kCases[] = {
 
 class FileSave : public GameTest, public ::testing::WithParamInterface<SaveCase> {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        // The ordinary user must reach the case's folder.
-        fs::permissions(folder_.path(),
-                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    }
-
     // Saves the six default lines in a child process; the failure reports it
     // made, or "skip: why" when the case cannot run here.
     std::vector<std::string> save_in_child(const SaveCase& c) {
