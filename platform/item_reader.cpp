@@ -3,9 +3,7 @@
 #include "platform/item_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -98,8 +96,9 @@ public:
 private:
     enum class State { kStart, kWhole, kFraction, kExponentMark, kExponent, kPrefix, kPrefixed };
 
-    // 767 significant digits tell any two doubles apart; beyond the cap an
-    // exponent gives infinity or 0 whatever the digits are.
+    // Where a decimal falls between two doubles is decided by its first 767
+    // significant digits and whether any later one is not 0. Past the power
+    // cap every value is infinity or 0, whatever its digits.
     static constexpr size_t kKeptDigits = 800;
     static constexpr int64_t kExponentCap = 1'000'000'000'000'000;
     static constexpr int64_t kPowerCap = 100'000;

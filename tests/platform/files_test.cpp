@@ -204,6 +204,18 @@ TEST_F(FilesTest, MisuseIsReported) {
     EXPECT_EQ(failures().size(), 4u);
 }
 
+// The memory of this process cannot be read from its start: a read that fails
+// on the way is reported once, and the file then reads as ended.
+TEST_F(FilesTest, AReadThatFailsIsReportedOnce) {
+    file_open("/proc/self/mem", FileMode::kInput, 1);
+    EXPECT_EQ(file_at_end(1), kTrue);
+    EXPECT_EQ(file_at_end(1), kTrue);
+    file_close(1);
+    ASSERT_EQ(failures().size(), 1u);
+    EXPECT_EQ(failures()[0],
+              "failure file_at_end: cannot read \"/proc/self/mem\": Input/output error");
+}
+
 TEST_F(FilesTest, EndAnswerStopsAtTheFirstFailure) {
     backend.set_failures_continue(false);
     EXPECT_THROW(file_open("missing.ini", FileMode::kInput, 1), ProgramEnd);
