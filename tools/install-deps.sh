@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev console-setup-linux
-  xvfb xauth xdotool imagemagick openbox x11-apps python3
+  libsdl2-dev libx11-dev console-setup-linux
+  xvfb xauth xdotool imagemagick openbox x11-apps x11-utils python3
 )
 
 missing=()

@@ -1,5 +1,5 @@
-// The SDL2 backend: window, streaming texture, events into the key queue,
-// sleeping on the event queue while waiting, and the window operations.
+// The SDL2 backend: window, renderer, streaming texture, events into the key
+// queue, sleeping on the event queue while waiting, and the window operations.
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -19,9 +19,10 @@
 #include "platform/cp437.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/own_icon.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/view_rect.h"
-#include "platform/sdl/x11_connection.h"
+#include "platform/sdl/x11_display.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ constexpr int64_t kIdleAfterUs = 1'000'000;
 // Print loops take events at most this often.
 constexpr int64_t kEventIntervalUs = 1'000;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+// After a change of the window the picture is drawn whole this many frames in a
+// row: some OpenGL drivers take a new drawable size only a frame after it came.
+constexpr int kWholeFrames = 2;
 
 int64_t time_of_day_us() {
     const auto now = std::chrono::system_clock::now();
@@ -45,6 +49,46 @@ int64_t time_of_day_us() {
         std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
         1'000'000;
     return (int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000 + micros;
+}
+
+// Why there is no window, naming the display that was tried.
+std::string display_problem(const std::string& why) {
+    const char* name = std::getenv("DISPLAY");
+    const std::string display = name && *name ? "cannot open display \"" + std::string(name) + "\""
+                                              : "cannot open a display: DISPLAY is not set";
+    return display + " (" + why + ")";
+}
+
+// Carries out the renderer choice (renderer_choice.h) for the window.
+SDL_Renderer* make_renderer(SDL_Window* window) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const RendererPlan plan =
+        renderer_plan(asked && *asked, x11_connection(window) >= 0, x11_direct_rendering(window));
+    if (plan == RendererPlan::kSoftware) {
+        if (SDL_Renderer* software = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) {
+            return software;
+        }
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer || plan != RendererPlan::kFirstUnlessSoftwareGl) return renderer;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto get_string = std::string_view(info.name ? info.name : "").starts_with("opengl")
+                                ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))
+                                : nullptr;
+    const unsigned char* gl_renderer = get_string ? get_string(kGlRenderer) : nullptr;
+    if (!gl_renderer || !is_software_gl(reinterpret_cast<const char*>(gl_renderer))) {
+        return renderer;
+    }
+    // Mesa keeps its rasteriser's threads once started, but the picture is at
+    // least drawn more cheaply from here on.
+    SDL_DestroyRenderer(renderer);
+    if (SDL_Renderer* software = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) {
+        return software;
+    }
+    return SDL_CreateRenderer(window, -1, 0);
 }
 
 class SdlBackend final : public Backend {
@@ -73,6 +117,9 @@ public:
 private:
     void close_all();
     void make_texture();
+    void draw_whole() { whole_frames_ = kWholeFrames; }
+    void window_changed(const SDL_WindowEvent& event);
+    void cover_display();
     void take_events(KeyQueue& keys, bool pump = true);
     void handle(const SDL_Event& event, KeyQueue& keys);
     bool blink_shown(int64_t now) const { return (now / kBlinkPhaseUs) % 2 == 0; }
@@ -93,16 +140,24 @@ private:
     // What the window shows and when it was last presented.
     uint64_t drawn_version_ = std::numeric_limits<uint64_t>::max();
     bool drawn_blink_shown_ = true;
-    bool exposed_ = true;
+    // Frames still to draw whole, black around the picture included.
+    int whole_frames_ = kWholeFrames;
     bool upload_all_ = true;
+    bool texture_linear_ = false;
     int64_t last_present_us_ = -kFrameUs;
     int64_t last_events_us_ = -kEventIntervalUs;
     int64_t last_change_us_ = 0;
 
     Fullscreen fullscreen_ = Fullscreen::kOff;
     bool smooth_ = false;
+    // Full screen made by hand, where no window manager would do it.
+    bool covering_by_hand_ = false;
+    // The window's place and size before full screen, to come back to.
+    int window_x_ = 0;
+    int window_y_ = 0;
     int window_w_ = 640;
     int window_h_ = 400;
+    WindowSize minimum_{640, 400};
     std::map<int32_t, SDL_Surface*> images_;
     int32_t next_image_ = -2;
     // The X server connection, to sleep on directly; -1 elsewhere.
@@ -120,31 +175,26 @@ SdlBackend::SdlBackend() {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR")) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw NoDisplay(std::string("no display available (") + SDL_GetError() + ")");
-    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(display_problem(SDL_GetError()));
     // Without a display SDL may quietly take a driver that shows nothing.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver.empty() || driver == "offscreen" || driver == "dummy") {
         SDL_Quit();
-        throw NoDisplay("no display available (video driver '" + driver + "')");
+        throw NoDisplay(display_problem("video driver '" + driver + "' shows no window"));
     }
     counter_start_ = SDL_GetPerformanceCounter();
     counter_us_ = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency());
     start_time_of_day_us_ = time_of_day_us();
 
-    // The largest whole multiple of 640x400 that fits the desktop with room to spare.
     SDL_Rect usable{0, 0, 640, 400};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const int scale = std::max(1, std::min(usable.w * 9 / 10 / 640, usable.h * 9 / 10 / 400));
-    window_w_ = 640 * scale;
-    window_h_ = 400 * scale;
+    const WindowSize start = initial_window_size(usable.w, usable.h);
+    window_w_ = start.w;
+    window_h_ = start.h;
     window_ = SDL_CreateWindow("Quorble Nim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                window_w_, window_h_,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
-    if (window_) {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    }
+    if (window_) renderer_ = make_renderer(window_);
     if (!window_ || !renderer_) {
         const std::string why = SDL_GetError();
         close_all();
@@ -156,7 +206,10 @@ SdlBackend::SdlBackend() {
         close_all();
         throw std::runtime_error("cannot open a window (" + why + ")");
     }
-    SDL_SetWindowMinimumSize(window_, 160, 100);
+    SDL_Rect display{0, 0, 640, 400};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display);
+    minimum_ = minimum_window_size(display.w, display.h);
+    SDL_SetWindowMinimumSize(window_, minimum_.w, minimum_.h);
     x_fd_ = x11_connection(window_);
     SDL_StartTextInput();
     set_own_icon();
@@ -167,7 +220,9 @@ SdlBackend::~SdlBackend() { close_all(); }
 void SdlBackend::close_all() {
     for (auto& [handle, surface] : images_) SDL_FreeSurface(surface);
     images_.clear();
-    if (window_ && fullscreen_ != Fullscreen::kOff) SDL_SetWindowFullscreen(window_, 0);
+    if (window_ && fullscreen_ != Fullscreen::kOff && !covering_by_hand_) {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -182,10 +237,11 @@ void SdlBackend::make_texture() {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  TextRenderer::kWidth, TextRenderer::kHeight);
     if (texture_) {
-        SDL_SetTextureScaleMode(texture_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(texture_,
+                                texture_linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     upload_all_ = true;
-    exposed_ = true;
+    draw_whole();
 }
 
 int64_t SdlBackend::now_us() {
@@ -211,7 +267,7 @@ void SdlBackend::handle(const SDL_Event& event, KeyQueue& keys) {
             throw ProgramEnd{0};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{0};
-            exposed_ = true;
+            window_changed(event.window);
             break;
         case SDL_KEYDOWN: {
             const std::string key = key_press_text(event.key.keysym.scancode, event.key.keysym.mod);
@@ -229,7 +285,7 @@ void SdlBackend::handle(const SDL_Event& event, KeyQueue& keys) {
             break;
         case SDL_RENDER_TARGETS_RESET:
             upload_all_ = true;
-            exposed_ = true;
+            draw_whole();
             break;
         case SDL_RENDER_DEVICE_RESET:
             make_texture();
@@ -239,10 +295,36 @@ void SdlBackend::handle(const SDL_Event& event, KeyQueue& keys) {
     }
 }
 
+void SdlBackend::window_changed(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Without a window manager nothing keeps the minimum size; a window
+            // made smaller than the picture by another program grows back.
+            if (fullscreen_ == Fullscreen::kOff &&
+                (event.data1 < minimum_.w || event.data2 < minimum_.h) &&
+                !x11_window_manager(window_).present) {
+                SDL_SetWindowSize(window_, std::max(event.data1, minimum_.w),
+                                  std::max(event.data2, minimum_.h));
+            }
+            draw_whole();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            draw_whole();
+            break;
+        default:
+            break;
+    }
+}
+
 // ---- presenting -------------------------------------------------------------
 
 bool SdlBackend::frame_wanted(const Screen& screen, int64_t now) const {
-    if (exposed_ || screen.version() != drawn_version_) return true;
+    if (whole_frames_ > 0 || screen.version() != drawn_version_) return true;
     return screen.blink() && text_.has_blinking_cells() && blink_shown(now) != drawn_blink_shown_;
 }
 
@@ -256,22 +338,29 @@ void SdlBackend::present_if_due(const Screen& screen) {
     drawn_blink_shown_ = shown;
     if (upload_all_) rows = {0, TextRenderer::kHeight - 1};
     upload_all_ = false;
-    if (rows.empty() && !exposed_) return;  // nothing that shows has changed
+    if (rows.empty() && whole_frames_ == 0) return;  // nothing that shows has changed
     if (!rows.empty()) {
         const SDL_Rect band{0, rows.first, TextRenderer::kWidth, rows.last - rows.first + 1};
         SDL_UpdateTexture(texture_, &band, text_.pixels() + rows.first * TextRenderer::kWidth,
                           TextRenderer::kWidth * 4);
     }
+    // The size of what is drawn on now, whatever was asked of the window before.
     int out_w = 0;
     int out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     const ViewRect view = view_rect(out_w, out_h, fullscreen_, smooth_);
+    if (view.linear != texture_linear_) {
+        texture_linear_ = view.linear;
+        SDL_SetTextureScaleMode(texture_,
+                                texture_linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
     const SDL_Rect dest{view.x, view.y, view.w, view.h};
+    // Black over all of it first: nothing of an earlier size or place stays.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
     SDL_RenderPresent(renderer_);
-    exposed_ = false;
+    if (whole_frames_ > 0) --whole_frames_;
     last_present_us_ = now;
 }
 
@@ -381,19 +470,37 @@ void SdlBackend::free_image(int32_t image) {
 
 void SdlBackend::set_fullscreen(Fullscreen mode, bool smooth) {
     if (mode == fullscreen_ && smooth == smooth_) return;
-    if (smooth != smooth_) {
-        SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    }
     if (mode != Fullscreen::kOff && fullscreen_ == Fullscreen::kOff) {
+        SDL_GetWindowPosition(window_, &window_x_, &window_y_);
         SDL_GetWindowSize(window_, &window_w_, &window_h_);
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        covering_by_hand_ = !x11_window_manager(window_).does_fullscreen;
+        if (covering_by_hand_) {
+            cover_display();
+        } else {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
     } else if (mode == Fullscreen::kOff && fullscreen_ != Fullscreen::kOff) {
-        SDL_SetWindowFullscreen(window_, 0);
+        if (!covering_by_hand_) SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowSize(window_, window_w_, window_h_);
+        if (covering_by_hand_) SDL_SetWindowPosition(window_, window_x_, window_y_);
+        covering_by_hand_ = false;
     }
     fullscreen_ = mode;
     smooth_ = smooth;
-    exposed_ = true;
+    draw_whole();
+}
+
+void SdlBackend::cover_display() {
+    // Without a window manager a window is placed and sized exactly as asked,
+    // so it covers the display as a full-screen window would; SDL's own record
+    // of the window stays true to what the X server shows.
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+        return;
+    }
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
 }
 
 void SdlBackend::set_resizable(bool on) {
@@ -415,7 +522,7 @@ bool SdlBackend::go_on_after(const Failure& failure) {
         std::fprintf(stderr, "quorble: %s\n", message.c_str());
         choice = 1;
     }
-    exposed_ = true;
+    draw_whole();
     return choice != 0;
 }
 
