@@ -1,11 +1,15 @@
 // The cost of drawing the text screen: all 4,000 cells of the 80x50 screen
-// (every cell changed), and a frame in which nothing changed.
+// (every cell changed), and a frame in which nothing changed; and the cost of
+// a frame of SDL's software renderer: the picture uploaded and scaled into the
+// window's size, as the window shows it without a graphics card.
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "platform/sdl/text_renderer.h"
+#include "platform/sdl/view_rect.h"
 
 namespace {
 
@@ -42,9 +46,48 @@ void BM_UnchangedFrame80x50(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(renderer.draw(a.data(), 50, true, true));
 }
 
+// One frame into an output of range(0) x range(1) pixels in the given mode:
+// the whole picture uploaded, the output cleared, the picture scaled into it.
+void BM_SoftwareFrame(benchmark::State& state, Fullscreen mode, bool smooth) {
+    const int out_w = static_cast<int>(state.range(0));
+    const int out_h = static_cast<int>(state.range(1));
+    SDL_Surface* output =
+        SDL_CreateRGBSurfaceWithFormat(0, out_w, out_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(output);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          TextRenderer::kWidth, TextRenderer::kHeight);
+    const ViewRect view = view_rect(out_w, out_h, mode, smooth);
+    SDL_SetTextureScaleMode(texture, view.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const std::vector<Cell> cells = busy_screen(50, 0);
+    TextRenderer text;
+    text.draw(cells.data(), 50, true, true);
+    const SDL_Rect dest{view.x, view.y, view.w, view.h};
+    for (auto _ : state) {
+        SDL_UpdateTexture(texture, nullptr, text.pixels(), TextRenderer::kWidth * 4);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        SDL_RenderPresent(renderer);
+        benchmark::DoNotOptimize(output->pixels);
+        benchmark::ClobberMemory();
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(output);
+}
+
 BENCHMARK(BM_FullRedraw80x50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRedraw80x25)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnchangedFrame80x50)->Unit(benchmark::kMicrosecond);
+// clang-format off
+BENCHMARK_CAPTURE(BM_SoftwareFrame, window, Fullscreen::kOff, false)
+    ->Args({640, 400})->Args({1920, 1200})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SoftwareFrame, keep_aspect_smooth, Fullscreen::kKeepAspect, true)
+    ->Args({1920, 1080})->Args({2560, 1440})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SoftwareFrame, stretch, Fullscreen::kStretch, false)
+    ->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+// clang-format on
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 """Measures the CPU share of the windowed program: CPU time over wall time for
 10 s while a page waits with nothing changing, during an idle-animation-like
 loop, and during a loop that changes the screen on every key poll. Run inside
-an X server (xvfb-run); prints figures and asserts nothing.
+an X server (xvfb-run); prints figures and asserts nothing. The programs run
+as they ship; set SDL_RENDER_DRIVER to measure another renderer.
 
 Usage: window_cpu.py PROBE [GAME] [SECONDS]
 """
@@ -38,8 +39,7 @@ def x_server_pid():
 
 
 def measure(label, args, seconds):
-    env = dict(os.environ, SDL_RENDER_DRIVER=os.environ.get("SDL_RENDER_DRIVER", "software"))
-    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(2.0)  # start-up and first frames
     server = x_server_pid()
     start_wall = time.time()
