@@ -20,22 +20,8 @@ import sys
 import tempfile
 import time
 
-TICK = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK  # utime + stime
-
-
-def status(pid):
-    values = {}
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            name, _, value = line.partition(":")
-            values[name] = value.split()[0] if value.split() else ""
-    return int(values["VmRSS"]) / 1024, int(values["VmHWM"]) / 1024, int(values["Threads"])
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from proc_usage import cpu_seconds, memory_and_threads  # noqa: E402
 
 
 class XServer:
@@ -103,12 +89,12 @@ def measure(game, server_pid, seconds):
     start_server = cpu_seconds(server_pid)
     threads = 0
     while time.time() - start_wall < seconds:
-        threads = max(threads, status(game.proc.pid)[2])
+        threads = max(threads, memory_and_threads(game.proc.pid)[2])
         time.sleep(0.25)
     wall = time.time() - start_wall
     used = cpu_seconds(game.proc.pid) - start_cpu
     server = cpu_seconds(server_pid) - start_server
-    rss, hwm, last_threads = status(game.proc.pid)
+    rss, hwm, last_threads = memory_and_threads(game.proc.pid)
     return 100 * used / wall, 100 * server / wall, rss, hwm, max(threads, last_threads)
 
 

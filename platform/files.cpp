@@ -10,8 +10,6 @@
 
 #include "platform/platform_state.h"
 
-namespace {
-
 std::string cause_of(int error) { return std::strerror(error); }
 
 std::string shown_name(std::string_view name) {
@@ -20,6 +18,8 @@ std::string shown_name(std::string_view name) {
     shown += '"';
     return shown;
 }
+
+namespace {
 
 // The open file with this number, or nullptr after reporting that it is not open.
 OpenFile* open_file(const char* operation, int number) {

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -24,10 +23,6 @@ std::vector<std::string> planned_temp_names;  // test seam: tried first, in orde
 
 constexpr int kMaxLinksFollowed = 40;  // as many as the system follows in one path
 constexpr int kTempNameTries = 100;
-
-std::string cause_of(int error) { return std::strerror(error); }
-
-std::string shown(const std::string& name) { return "\"" + name + "\""; }
 
 // Follows symbolic links from name to the path of the file they lead to, which
 // need not exist yet; false (errno set) when the links cannot be followed.
@@ -140,11 +135,11 @@ std::string OutputFile::open(const std::string& name) {
     name_ = name;
     struct stat info {};
     if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return "cannot create " + shown(name) + ": it is a folder";
+        return "cannot create " + shown_name(name) + ": it is a folder";
     }
     std::string path;
     if (!follow_links(name, path)) {
-        return "cannot open " + shown(name) + " for writing: " + cause_of(errno);
+        return "cannot open " + shown_name(name) + " for writing: " + cause_of(errno);
     }
     std::string folder;
     split_path(path, folder, base_);
@@ -152,21 +147,21 @@ std::string OutputFile::open(const std::string& name) {
     // A folder the user may write but not list still takes new files.
     if (folder_fd_ < 0 && errno == EACCES)
         folder_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd_ < 0) return "cannot create " + shown(name) + ": " + cause_of(errno);
+    if (folder_fd_ < 0) return "cannot create " + shown_name(name) + ": " + cause_of(errno);
 
     struct stat old {};
     if (::fstatat(folder_fd_, base_.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
         const int error = errno;
         if (error != ENOENT) {
             close_all();
-            return "cannot open " + shown(name) + " for writing: " + cause_of(error);
+            return "cannot open " + shown_name(name) + " for writing: " + cause_of(error);
         }
         // A new file: the usual mode, 0666 less the umask.
         fd_ = make_temp(folder_fd_, base_, 0666, temp_);
         if (fd_ < 0) {
             const int make_error = errno;
             close_all();
-            return "cannot create " + shown(name) + ": " + cause_of(make_error);
+            return "cannot create " + shown_name(name) + ": " + cause_of(make_error);
         }
         way_ = Way::kReplace;
         return "";
@@ -180,7 +175,7 @@ std::string OutputFile::open(const std::string& name) {
     if (old_fd < 0) {
         const int error = errno;
         close_all();
-        return "cannot open " + shown(name) + " for writing: " + cause_of(error);
+        return "cannot open " + shown_name(name) + " for writing: " + cause_of(error);
     }
     const bool regular = ::fstat(old_fd, &old) == 0 && S_ISREG(old.st_mode);
     // In a folder with the sticky bit (as /tmp) only the owners may rename over a file.
@@ -198,7 +193,7 @@ std::string OutputFile::open(const std::string& name) {
             if (::fchmod(fd_, old.st_mode & 07777) != 0) {
                 const int error = errno;
                 abandon();
-                return "cannot create " + shown(name) + ": " + cause_of(error);
+                return "cannot create " + shown_name(name) + ": " + cause_of(error);
             }
             way_ = Way::kReplace;
             return "";
@@ -210,7 +205,7 @@ std::string OutputFile::open(const std::string& name) {
         const int error = errno;
         ::close(old_fd);
         close_all();
-        return "cannot open " + shown(name) + " for writing: " + cause_of(error);
+        return "cannot open " + shown_name(name) + " for writing: " + cause_of(error);
     }
     ::fcntl(old_fd, F_SETFL, ::fcntl(old_fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = old_fd;
@@ -227,7 +222,7 @@ std::string OutputFile::failed_write(int error) const {
     const char* fate = way_ == Way::kInPlace ? "the file may be incomplete"
                        : had_old_            ? "the old file is kept"
                                              : "no file was made";
-    return "cannot write " + shown(name_) + ": " + cause_of(error) + "; " + fate;
+    return "cannot write " + shown_name(name_) + ": " + cause_of(error) + "; " + fate;
 }
 
 std::string OutputFile::finish() {
@@ -249,7 +244,7 @@ std::string OutputFile::finish() {
             ::unlinkat(folder_fd_, temp_.c_str(), 0);
         } else if (::fsync(folder_fd_) != 0 && errno != EINVAL && errno != EBADF) {
             // EBADF: a folder opened only to reach its files cannot be synced.
-            cause = "saved " + shown(name_) +
+            cause = "saved " + shown_name(name_) +
                     ", but its folder could not be synced: " + cause_of(errno);
         }
     }

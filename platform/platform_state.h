@@ -49,6 +49,10 @@ Backend& backend();
 
 /** Reports a failed operation; throws ProgramEnd when the user ends the program. */
 void report_failure(std::string_view operation, std::string_view cause);
+/** How a report shows a file's name: in double quotes. */
+std::string shown_name(std::string_view name);
+/** How a report shows a system error: its text. */
+std::string cause_of(int error);
 
 // Files: platform_start drops open files; the end of a run commits them.
 void files_close_all(bool commit);

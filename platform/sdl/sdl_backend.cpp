@@ -117,6 +117,10 @@ public:
 private:
     void close_all();
     void make_texture();
+    void apply_scale_mode() {
+        SDL_SetTextureScaleMode(texture_,
+                                texture_linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
     void draw_whole() { whole_frames_ = kWholeFrames; }
     void window_changed(const SDL_WindowEvent& event);
     void cover_display();
@@ -236,10 +240,7 @@ void SdlBackend::make_texture() {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  TextRenderer::kWidth, TextRenderer::kHeight);
-    if (texture_) {
-        SDL_SetTextureScaleMode(texture_,
-                                texture_linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    }
+    if (texture_) apply_scale_mode();
     upload_all_ = true;
     draw_whole();
 }
@@ -351,8 +352,7 @@ void SdlBackend::present_if_due(const Screen& screen) {
     const ViewRect view = view_rect(out_w, out_h, fullscreen_, smooth_);
     if (view.linear != texture_linear_) {
         texture_linear_ = view.linear;
-        SDL_SetTextureScaleMode(texture_,
-                                texture_linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        apply_scale_mode();
     }
     const SDL_Rect dest{view.x, view.y, view.w, view.h};
     // Black over all of it first: nothing of an earlier size or place stays.

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,10 +144,8 @@ TEST_F(RunnerTest, EscOnTheTitlePage) {
     EXPECT_EQ(out.exit_line, "exit 1.000 0");
     expect_clean_end(out);
     // The configuration file was created with the defaults.
-    std::ifstream file(dir_ / "quorble2022.ini", std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    EXPECT_EQ(bytes.str(), " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n");
+    EXPECT_EQ(read_bytes(dir_ / "quorble2022.ini"),
+              " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n");
 }
 
 TEST_F(RunnerTest, KeysTypedAheadOnTheTitlePage) {
@@ -213,7 +210,7 @@ TEST_F(RunnerTest, PlayerWins) {
 // reported; going on keeps the game playable to its end, "end" ends at once.
 TEST_F(RunnerTest, OutOfRangeColours) {
     const std::string bad = " 0 \r\nKTX-31 Green|02|00|07\r\n 40 \r\n 20 \r\n 99 \r\n 0 \r\n";
-    std::ofstream(dir_ / "quorble2022.ini", std::ios::binary) << bad;
+    write_bytes(dir_ / "quorble2022.ini", bad);
     const RunOutput out = run("bad_colours_continue.txt");
     int failures = 0;
     for (const auto& line : out.lines) {
@@ -228,7 +225,7 @@ TEST_F(RunnerTest, OutOfRangeColours) {
     EXPECT_TRUE(contains(*bye, "Thank you for playing Quorble Nim."));
     expect_clean_end(out);
 
-    std::ofstream(dir_ / "quorble2022.ini", std::ios::binary) << bad;
+    write_bytes(dir_ / "quorble2022.ini", bad);
     const RunOutput ended = run("bad_colours_end.txt");
     EXPECT_EQ(ended.exit_line.rfind("exit 0.000 ", 0), 0u) << ended.exit_line;
     EXPECT_NE(ended.status, 0);
@@ -243,8 +240,8 @@ TEST_F(RunnerTest, OutOfRangeColours) {
 TEST_F(RunnerTest, SetupSaveThroughALink) {
     namespace fs = std::filesystem;
     fs::create_directory(dir_ / "conf");
-    std::ofstream(dir_ / "conf" / "settings.ini", std::ios::binary)
-        << " 0 \r\nRD8|03|01|14\r\n 3 \r\n 1 \r\n 14 \r\n 0 \r\n";
+    write_bytes(dir_ / "conf" / "settings.ini",
+                " 0 \r\nRD8|03|01|14\r\n 3 \r\n 1 \r\n 14 \r\n 0 \r\n");
     fs::permissions(dir_ / "conf" / "settings.ini", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink("conf/settings.ini", dir_ / "quorble2022.ini");
 
@@ -255,10 +252,8 @@ TEST_F(RunnerTest, SetupSaveThroughALink) {
 
     ASSERT_TRUE(fs::is_symlink(dir_ / "quorble2022.ini"));
     EXPECT_EQ(fs::read_symlink(dir_ / "quorble2022.ini"), "conf/settings.ini");
-    std::ifstream file(dir_ / "conf" / "settings.ini", std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    EXPECT_EQ(bytes.str(), " 1 \r\nRD8|03|01|14\r\n 3 \r\n 1 \r\n 14 \r\n 0 \r\n");
+    EXPECT_EQ(read_bytes(dir_ / "conf" / "settings.ini"),
+              " 1 \r\nRD8|03|01|14\r\n 3 \r\n 1 \r\n 14 \r\n 0 \r\n");
     EXPECT_EQ(fs::status(dir_ / "conf" / "settings.ini").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     std::vector<std::string> names;
@@ -318,13 +313,11 @@ TEST_F(PlayerWinsScript, MatchesABotRun) {
     }
     const std::string path = std::string(QUORBLE_SCRIPTS_DIR) + "/player_wins.txt";
     if (const char* update = std::getenv("QUORBLE_UPDATE_SCRIPTS"); update && *update == '1') {
-        std::ofstream(path, std::ios::binary) << script.str();
+        write_bytes(path, script.str());
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream want;
-    want << in.rdbuf();
-    EXPECT_EQ(script.str(), want.str()) << "run with QUORBLE_UPDATE_SCRIPTS=1 and read the diff";
+    EXPECT_EQ(script.str(), read_bytes(path))
+        << "run with QUORBLE_UPDATE_SCRIPTS=1 and read the diff";
 }
 
 }  // namespace

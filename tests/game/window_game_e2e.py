@@ -22,6 +22,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sdl"))
 import window_e2e as e2e  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from proc_usage import cpu_share  # noqa: E402
+
 GREEN = (0, 170, 0)
 LIGHT_GREY = (170, 170, 170)
 DEFAULT_FILE = b" 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n"
@@ -70,18 +73,6 @@ class Cells:
                 return time.monotonic()
             time.sleep(0.002)
         raise RuntimeError("timed out")
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def cpu_share(pid, seconds):
-    before, start = cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    return (cpu_seconds(pid) - before) / (time.monotonic() - start)
 
 
 def virtual_spans(stage_times):

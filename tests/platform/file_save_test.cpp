@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,17 +30,6 @@ const std::string kNew = " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 
 const std::string kPrecious = "someone else's file\n";
 
 // ---- small helpers for the fixtures ---------------------------------------------
-
-void write_bytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::string read_bytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void mode(const std::string& path, mode_t bits) {
     ASSERT_EQ(::chmod(path.c_str(), bits), 0) << path;

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/platform_state.h"
@@ -26,9 +24,6 @@ protected:
         platform_start(backend);  // drops files left open
     }
 
-    static void write_bytes(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
     // The names in the test's folder, sorted.
     static std::vector<std::string> entries() {
         std::vector<std::string> names;
@@ -37,12 +32,6 @@ protected:
         }
         std::sort(names.begin(), names.end());
         return names;
-    }
-    static std::string read_bytes(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
     }
 
     // The six fields as the configuration writer prints them.

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -27,7 +26,7 @@ RunResult run_demo(const std::string& script, bool with_errors = false) {
     char pattern[] = "/tmp/quorble-runner-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return {};
     fs::path dir = pattern;
-    std::ofstream(dir / "script.txt", std::ios::binary) << script;
+    write_bytes(dir / "script.txt", script);
     std::string command = "cd " + dir.string() + " && " QUORBLE_HEADLESS_PATH " --demo script.txt" +
                           (with_errors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");

@@ -4,8 +4,6 @@
 #include "screens/config.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tests/core/core_fixture.h"
 
@@ -16,15 +14,9 @@ const std::string kDefaultFile = " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n
 class ConfigTest : public CoreTest {
 protected:
     static void write_file(const std::string& bytes) {
-        std::ofstream out(std::string(kConfigFileName), std::ios::binary);
-        out << bytes;
+        write_bytes(std::string(kConfigFileName), bytes);
     }
-    static std::string read_file() {
-        std::ifstream in(std::string(kConfigFileName), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
+    static std::string read_file() { return read_bytes(std::string(kConfigFileName)); }
 };
 
 CONFIG config(int16_t fullscreen, std::string scheme, int16_t fg, int16_t bg, int16_t hi,

@@ -6,14 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "state/shared_state.h"
+#include "tests/support/file_bytes.h"
 
 namespace page_test {
 
@@ -118,13 +117,6 @@ public:
         return out;
     }
 
-    static std::string file_bytes(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
-
     static constexpr int64_t kCapUs = 60'000'000;
     static constexpr int kCapStatus = 99;
 
@@ -141,14 +133,12 @@ inline void expect_golden(const std::string& name) {
     const std::string dump = screen_dump(platform_screen(), 0);
     const std::filesystem::path path = std::filesystem::path(QUORBLE_GOLDEN_DIR) / (name + ".txt");
     if (const char* update = std::getenv("QUORBLE_UPDATE_GOLDEN"); update && *update == '1') {
-        std::ofstream(path, std::ios::binary) << dump;
+        write_bytes(path, dump);
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "no golden screen " << path << "; run with QUORBLE_UPDATE_GOLDEN=1";
-    std::ostringstream want;
-    want << in.rdbuf();
-    EXPECT_EQ(dump, want.str()) << "golden screen " << name << " differs";
+    ASSERT_TRUE(std::filesystem::is_regular_file(path))
+        << "no golden screen " << path << "; run with QUORBLE_UPDATE_GOLDEN=1";
+    EXPECT_EQ(dump, read_bytes(path)) << "golden screen " << name << " differs";
 }
 
 }  // namespace page_test

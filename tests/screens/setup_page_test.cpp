@@ -272,13 +272,13 @@ TEST_F(SetupPageTest, EnterKeepsChangesInMemoryOnly) {
 
 TEST_F(SetupPageTest, SaveWritesSixLines) {
     ASSERT_EQ(visit({"S"}), -1);
-    EXPECT_EQ(file_bytes("quorble2022.ini"),
+    EXPECT_EQ(read_bytes("quorble2022.ini"),
               " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n");
-    EXPECT_EQ(file_bytes("quorble2022.ini").size(), 48u);
+    EXPECT_EQ(read_bytes("quorble2022.ini").size(), 48u);
 
     // Lower case saves too, over the old file, with the values in force.
     ASSERT_EQ(visit({" ", kDown, " ", " ", " ", " ", " ", " ", " ", " ", kDown, " ", "s"}), -1);
-    EXPECT_EQ(file_bytes("quorble2022.ini"),
+    EXPECT_EQ(read_bytes("quorble2022.ini"),
               " 1 \r\nPV17|07|01|03\r\n 7 \r\n 1 \r\n 3 \r\n 1 \r\n");
     EXPECT_EQ(shared().CFG, (CONFIG{1, "PV17|07|01|03", 7, 1, 3, 1}));
 }
@@ -286,7 +286,7 @@ TEST_F(SetupPageTest, SaveWritesSixLines) {
 TEST_F(SetupPageTest, SaveWritesValuesAsTheyAre) {
     shared().CFG = CONFIG{-1, "Mine, with a comma|01|02|03", 31, 15, 12, 7};
     ASSERT_EQ(visit({"S"}), -1);
-    EXPECT_EQ(file_bytes("quorble2022.ini"),
+    EXPECT_EQ(read_bytes("quorble2022.ini"),
               "-1 \r\n\"Mine, with a comma|01|02|03\"\r\n 31 \r\n 15 \r\n 12 \r\n 7 \r\n");
 }
 
@@ -304,14 +304,14 @@ TEST_F(SetupPageTest, FailedSaveKeepsTheOldFile) {
         {"disk full after a few bytes", [] { files_fail_writes_after(10); }},
     };
     for (const Case& c : cases) {
-        std::ofstream("quorble2022.ini", std::ios::binary) << old;
+        write_bytes("quorble2022.ini", old);
         restart(backend_);
         c.arrange();
         const size_t failures_before = failure_events().size();
         ASSERT_EQ(visit({kDown, " ", "S"}), -1) << c.name;
         files_fail_writes_after(-1);
         EXPECT_GT(failure_events().size(), failures_before) << c.name;
-        EXPECT_EQ(file_bytes("quorble2022.ini"), old) << c.name;
+        EXPECT_EQ(read_bytes("quorble2022.ini"), old) << c.name;
         EXPECT_EQ(shared().CFG.SCHEME, kSchemes[0]) << "the change stays in memory";
     }
     // A folder in place of the file: reported, and the folder is left alone.

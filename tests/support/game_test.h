@@ -18,6 +18,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "state/shared_state.h"
+#include "tests/support/file_bytes.h"
 
 // Key texts as key_poll gives them.
 inline const std::string kKeyEnter = "\r";
