@@ -66,10 +66,14 @@ double num_abs(double x);
 double num_round(double x);
 
 // ---- files ------------------------------------------------------------------
-enum class FileMode { kInput, kOutput };
+/** kOutput creates the file or replaces what it holds. kCreate makes a file that
+    is not there: when one is (or comes while it is written), nothing is written
+    and nothing reported, unless it is a folder. */
+enum class FileMode { kInput, kOutput, kCreate };
 
 int file_free_number();
-/** -1 when a regular file of that name exists (a folder does not count), else 0. */
+/** 0 when nothing or a folder stands at the name, else -1: also when the name
+    cannot be looked up for another reason than that, so that opening it says why. */
 int16_t file_exists(std::string_view name);
 void file_open(std::string_view name, FileMode mode, int number);
 int16_t file_at_end(int number);

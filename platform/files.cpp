@@ -1,13 +1,15 @@
 // Sequential files by number. Reading streams items from the file in chunks;
-// writing goes through OutputFile, which replaces the file whole at file_close,
-// so a write that fails half-way leaves the old file as it was.
+// writing goes through OutputFile, which puts the file in place whole at
+// file_close, so a write that fails half-way leaves the old file as it was.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
+#include "platform/file_guard.h"
 #include "platform/platform_state.h"
 
 std::string cause_of(int error) { return std::strerror(error); }
@@ -20,6 +22,8 @@ std::string shown_name(std::string_view name) {
 }
 
 namespace {
+
+std::function<void()> before_open;  // test seam: runs as a file_open starts
 
 // The open file with this number, or nullptr after reporting that it is not open.
 OpenFile* open_file(const char* operation, int number) {
@@ -38,7 +42,7 @@ OpenFile* open_file(const char* operation, int number) {
 void print_line(int number, std::string line) {
     OpenFile* file = open_file("file_print", number);
     if (file == nullptr) return;
-    if (file->mode != FileMode::kOutput) {
+    if (file->mode == FileMode::kInput) {
         report_failure("file_print", "file #" + std::to_string(number) + " is open for reading");
         return;
     }
@@ -71,7 +75,7 @@ void forget(OpenFile& file) {
 void files_close_all(bool commit_outputs) {
     for (OpenFile& file : platform().files) {
         if (!file.open) continue;
-        if (file.mode == FileMode::kOutput) {
+        if (file.mode != FileMode::kInput) {
             // At the end of a run there is nobody left to tell of a failure.
             if (commit_outputs) {
                 finish(file);
@@ -92,10 +96,18 @@ int file_free_number() {
     return 0;
 }
 
+void files_before_open(std::function<void()> hook) { before_open = std::move(hook); }
+
 int16_t file_exists(std::string_view name) {
+    // Only a name that leads nowhere is missing; anything that keeps a name from
+    // being looked up (a chain of links too long, a folder that may not be
+    // searched, another user's link) counts, so that opening it says why.
+    const std::string path(name);
     struct stat info {};
-    std::string path(name);
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? kTrue : kFalse;
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? kFalse : kTrue;
+    if (S_ISLNK(info.st_mode) && is_strangers_link(path)) return kTrue;
+    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT ? kFalse : kTrue;
+    return S_ISDIR(info.st_mode) ? kFalse : kTrue;
 }
 
 void file_open(std::string_view name, FileMode mode, int number) {
@@ -116,17 +128,24 @@ void file_open(std::string_view name, FileMode mode, int number) {
     file.name = std::string(name);
     const std::string path(name);
 
+    if (before_open) before_open();
+
     if (mode == FileMode::kInput) {
+        std::string cause;
         struct stat info {};
-        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            file.open_failed = true;
-            report_failure("file_open", "cannot open " + shown_name(name) + ": it is a folder");
-            return;
+        if (is_strangers_link(path)) {
+            cause = kStrangersLink;
+        } else if ((file.fd = open_without_waiting(path, O_RDONLY)) < 0) {
+            cause = why_not_opened(path, errno);
+        } else if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            // Only a regular file is read: a pipe or a device could wait for ever.
+            cause = S_ISREG(info.st_mode) ? cause_of(errno) : "it is " + not_a_file(info.st_mode);
+            ::close(file.fd);
+            file.fd = -1;
         }
-        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file.fd < 0) {
+        if (!cause.empty()) {
             file.open_failed = true;
-            report_failure("file_open", "cannot open " + shown_name(name) + ": " + cause_of(errno));
+            report_failure("file_open", "cannot open " + shown_name(name) + ": " + cause);
             return;
         }
         file.reader = ItemReader([fd = file.fd](char* buffer, size_t size) -> long {
@@ -139,7 +158,7 @@ void file_open(std::string_view name, FileMode mode, int number) {
         return;
     }
 
-    const std::string cause = file.output.open(path);
+    const std::string cause = file.output.open(path, mode == FileMode::kCreate);
     if (!cause.empty()) {
         file.open_failed = true;
         report_failure("file_open", cause);
@@ -229,7 +248,7 @@ void file_close(int number) {
     OpenFile& file = platform().files[static_cast<size_t>(number)];
     if (!file.open) return;
     std::string cause;
-    if (file.mode == FileMode::kOutput) cause = finish(file);
+    if (file.mode != FileMode::kInput) cause = finish(file);
     forget(file);
     if (!cause.empty()) report_failure("file_close", cause);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,3 +62,7 @@ void files_fail_writes_after(int64_t bytes);
 /** Test seam: the names the next saves try first for their temporary files, in
     the saved file's folder, before names of their own. */
 void files_next_temp_names(std::vector<std::string> names);
+/** Test seam: runs as every file_open starts, before anything is looked at. */
+void files_before_open(std::function<void()> hook);
+/** Test seam: runs when a saved new file is complete, before it takes its name. */
+void files_before_naming(std::function<void()> hook);

@@ -73,7 +73,7 @@ void INIT_CONFIG() {
         if (file_at_end(file) == 0) s.CFG.HI = file_read_number(file);
         if (file_at_end(file) == 0) s.CFG.SHOOTERS = file_read_number(file);
     } else {
-        file_open(kConfigFileName, FileMode::kOutput, file);
+        file_open(kConfigFileName, FileMode::kCreate, file);
         write_config_lines(file);
     }
     file_close(file);

@@ -1,12 +1,17 @@
 // Saving a file over whatever the file system holds at its name: a table of
 // cases, each a small folder laid out for it and saved with file_open, file_print
 // and file_close in a child process, as an ordinary user where the case says so.
+// Some cases run what the start does instead: read the file, or make it when
+// there is none.
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <stdlib.h>  // posix_openpt
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +33,12 @@ constexpr const char* kIni = "quorble2022.ini";
 const std::string kOld = " 1 \r\nPV17|07|01|03\r\n 7 \r\n 1 \r\n 3 \r\n 1 \r\n";
 const std::string kNew = " 0 \r\nKTX-31 Green|02|00|07\r\n 2 \r\n 0 \r\n 7 \r\n 0 \r\n";
 const std::string kPrecious = "someone else's file\n";
+
+// Users and groups that need no entry in the user database.
+constexpr uid_t kStranger = 40001;     // another ordinary user
+constexpr uid_t kGroupMember = 40002;  // a member of kSharedGroup
+constexpr gid_t kSharedGroup = 40500;
+constexpr uid_t kAclUser = 40003;  // named in an ACL
 
 // ---- small helpers for the fixtures ---------------------------------------------
 
@@ -59,8 +70,9 @@ std::set<std::string> listing() {
 struct User {
     uid_t uid = 0;
     gid_t gid = 0;
-    bool switch_to = false;  // the child must drop root to become this user
-    std::string missing;     // why there is no such user, when there is none
+    std::vector<gid_t> groups{};  // supplementary groups
+    bool switch_to = false;       // the child must drop root to become this user
+    std::string missing;          // why there is no such user, when there is none
 };
 
 const User& ordinary_user() {
@@ -84,6 +96,12 @@ const User& ordinary_user() {
     return user;
 }
 
+const User kMemberUser{.uid = kGroupMember,
+                       .gid = kGroupMember,
+                       .groups = {kSharedGroup},
+                       .switch_to = true,
+                       .missing = ""};
+
 // Gives path (not following a link) to the ordinary user.
 void own(const std::string& path) {
     const User& user = ordinary_user();
@@ -92,9 +110,46 @@ void own(const std::string& path) {
     }
 }
 
+// Gives path (not following a link) to uid and gid.
+void give(const std::string& path, uid_t uid, gid_t gid) {
+    ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
+}
+
+// The access ACL of a file with its owner's, group's and others' rights and one
+// named user with read and write, as the system stores it in an attribute.
+std::string acl_with_named_user() {
+    struct Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    constexpr uint32_t kNoId = 0xffffffffu;
+    const Entry entries[] = {{0x01, 6, kNoId},     // owner rw
+                             {0x02, 6, kAclUser},  // the named user rw
+                             {0x04, 4, kNoId},     // group r
+                             {0x10, 6, kNoId},     // mask rw
+                             {0x20, 0, kNoId}};    // others nothing
+    const uint32_t version = 2;
+    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const Entry& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return bytes;
+}
+
+std::string attribute(const std::string& path, const char* name) {
+    std::string value(256, '\0');
+    const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return value;
+}
+
+// The master side of the pseudo-terminal of the terminal case, open while it runs.
+int terminal_master = -1;
+
 // ---- the table ------------------------------------------------------------------
 
-enum class As { kRoot, kUser };
+// kRoot: the tests' own user; kUser: the ordinary user; kMember: kGroupMember.
+enum class As { kRoot, kUser, kMember };
+// What the child does: the setup page's save, or the start's read-or-make.
+enum class Run { kSave, kStart };
 
 struct SaveCase {
     const char* name;
@@ -106,6 +161,9 @@ struct SaveCase {
     int64_t size_limit = -1;                // RLIMIT_FSIZE for the save (-1: none)
     std::vector<std::string> temp_names{};  // the first temporary names the save tries
     bool needs_root = false;                // needs a file of another user than the saver
+    Run run = Run::kSave;
+    void (*as_open_starts)() = nullptr;  // done meanwhile, as file_open starts
+    void (*before_naming)() = nullptr;   // done meanwhile, before a new file takes its name
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
@@ -295,6 +353,7 @@ const SaveCase kCases[] = {
     {.name = "LinkToADevice",
      .as = As::kUser,
      .arrange = [] { fs::create_symlink("/dev/null", kIni); },
+     .report = "failure file_open: cannot open \"quorble2022.ini\" for writing: it is a device",
      .check =
          [] {
              EXPECT_EQ(link_target(kIni), "/dev/null");
@@ -352,7 +411,8 @@ const SaveCase kCases[] = {
              own(kIni);
              mode(".", 0555);
          },
-     .report = cannot_write("No space left on device", "the file may be incomplete"),
+     .report = "failure file_close: cannot write \"quorble2022.ini\": No space left on device; "
+               "the file may be incomplete",
      .check = [] { EXPECT_EQ(read_bytes(kIni), kNew.substr(0, 10)); },
      .fail_writes_after = 10},
     {.name = "ReadOnlyFolderNoFile",
@@ -408,22 +468,216 @@ const SaveCase kCases[] = {
      .arrange = [] { fs::create_directory(kIni); },
      .report = "failure file_open: cannot create \"quorble2022.ini\": it is a folder",
      .check = [] { EXPECT_TRUE(fs::is_directory(kIni)); }},
+    // In a shared folder (root's, open to all, with the sticky bit) the name is
+    // another user's link to the saver's own file: never followed, reading or saving.
+    {.name = "SharedFolderLinkOfAnotherUser",
+     .as = As::kUser,
+     .arrange =
+         [] {
+             write_bytes("mine", kPrecious);
+             own("mine");
+             fs::create_symlink("mine", kIni);
+             give(kIni, kStranger, kStranger);
+             give(".", 0, 0);
+             mode(".", 01777);
+         },
+     .report = "failure file_open: cannot open \"quorble2022.ini\" for writing: it is another "
+               "user's link in a shared folder",
+     .check = [] { EXPECT_EQ(read_bytes("mine"), kPrecious); },
+     .needs_root = true},
+    {.name = "SharedFolderLinkOfAnotherUserAtTheStart",
+     .as = As::kUser,
+     .arrange =
+         [] {
+             fs::create_symlink("mine", kIni);  // leads nowhere: the start would make it
+             give(kIni, kStranger, kStranger);
+             give(".", 0, 0);
+             mode(".", 01777);
+         },
+     .report = "failure file_open: cannot open \"quorble2022.ini\": it is another user's link in "
+               "a shared folder",
+     .check = [] { EXPECT_FALSE(fs::exists("mine")); },
+     .needs_root = true,
+     .run = Run::kStart},
+    {.name = "SharedFolderOwnLink",
+     .as = As::kUser,
+     .arrange =
+         [] {
+             write_bytes("mine", kOld);
+             own("mine");
+             fs::create_symlink("mine", kIni);
+             own(kIni);
+             give(".", 0, 0);
+             mode(".", 01777);
+         },
+     .check = [] { EXPECT_EQ(read_bytes("mine"), kNew); },
+     .needs_root = true},
+    // 25 links, each through a link to the folder itself: more than the system
+    // follows in one name. The start reports it and makes no file.
+    {.name = "LinkChainTooLongForTheSystem",
+     .as = As::kRoot,
+     .arrange =
+         [] {
+             write_bytes("settings", kOld);
+             fs::create_directory_symlink(".", "d");
+             for (int i = 1; i <= 25; ++i) {
+                 const std::string next = i == 25 ? "settings" : "l" + std::to_string(i + 1);
+                 fs::create_symlink("d/" + next, "l" + std::to_string(i));
+             }
+             fs::create_symlink("d/l1", kIni);
+         },
+     .report = "failure file_open: cannot open \"quorble2022.ini\": Too many levels of symbolic "
+               "links",
+     .check = [] { EXPECT_EQ(read_bytes("settings"), kOld); },
+     .run = Run::kStart},
+    // The name leads to a terminal whose output is stopped: a write would wait for ever.
+    {.name = "TerminalWithStoppedOutput",
+     .as = As::kRoot,
+     .arrange =
+         [] {
+             terminal_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+             ASSERT_GE(terminal_master, 0);
+             ASSERT_EQ(::grantpt(terminal_master), 0);
+             ASSERT_EQ(::unlockpt(terminal_master), 0);
+             const std::string terminal = ::ptsname(terminal_master);
+             const int side = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+             ASSERT_GE(side, 0);
+             ASSERT_EQ(::tcflow(side, TCOOFF), 0);
+             ::close(side);
+             fs::create_symlink(terminal, kIni);
+         },
+     .report = "failure file_open: cannot open \"quorble2022.ini\": it is a device",
+     .check =
+         [] {
+             char echoed[64];
+             EXPECT_LE(::read(terminal_master, echoed, sizeof echoed), 0) << "nothing was written";
+             ::close(terminal_master);
+         },
+     .run = Run::kStart},
+    {.name = "NamedPipeAtTheName",
+     .as = As::kRoot,
+     .arrange = [] { ASSERT_EQ(::mkfifo(kIni, 0644), 0); },
+     .report = "failure file_open: cannot open \"quorble2022.ini\" for writing: it is a named pipe",
+     .check = [] { EXPECT_TRUE(fs::is_fifo(kIni)); }},
+    {.name = "NamedPipeAtTheNameAtTheStart",
+     .as = As::kRoot,
+     .arrange = [] { ASSERT_EQ(::mkfifo(kIni, 0644), 0); },
+     .report = "failure file_open: cannot open \"quorble2022.ini\": it is a named pipe",
+     .check = [] { EXPECT_TRUE(fs::is_fifo(kIni)); },
+     .run = Run::kStart},
+    // The file is there when the start looks, and a pipe when it opens it.
+    {.name = "NamedPipeSwappedInBeforeTheOpen",
+     .as = As::kRoot,
+     .arrange = [] { write_bytes(kIni, kOld); },
+     .report = "failure file_open: cannot open \"quorble2022.ini\": it is a named pipe",
+     .check = [] { EXPECT_TRUE(fs::is_fifo(kIni)); },
+     .run = Run::kStart,
+     .as_open_starts =
+         [] {
+             fs::remove(kIni);
+             ASSERT_EQ(::mkfifo(kIni, 0644), 0);
+         }},
+    // A member of the file's group saves another user's file: a new file could
+    // not keep its owner, so the file is written in place.
+    {.name = "GroupMemberSavesAnotherUsersFile",
+     .as = As::kMember,
+     .arrange =
+         [] {
+             write_bytes(kIni, kOld);
+             give(kIni, kStranger, kSharedGroup);
+             mode(kIni, 0660);
+             give(".", kStranger, kSharedGroup);
+             mode(".", 0770);
+         },
+     .check =
+         [] {
+             struct stat info {};
+             ASSERT_EQ(::stat(kIni, &info), 0);
+             EXPECT_EQ(info.st_uid, kStranger);
+             EXPECT_EQ(info.st_gid, kSharedGroup);
+             EXPECT_EQ(info.st_mode & 07777, 0660u);
+             EXPECT_EQ(read_bytes(kIni), kNew);
+         },
+     .needs_root = true},
+    // An ACL and an attribute of the user's own: the saved file has them as they were.
+    {.name = "AclAndAttributesKept",
+     .as = As::kUser,
+     .arrange =
+         [] {
+             write_bytes(kIni, kOld);
+             own(kIni);
+             const std::string acl = acl_with_named_user();
+             ASSERT_EQ(::setxattr(kIni, "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+             ASSERT_EQ(::setxattr(kIni, "user.note", "kept", 4, 0), 0);
+         },
+     .check =
+         [] {
+             EXPECT_EQ(read_bytes(kIni), kNew);
+             EXPECT_EQ(attribute(kIni, "system.posix_acl_access"), acl_with_named_user());
+             EXPECT_EQ(attribute(kIni, "user.note"), "kept");
+             EXPECT_EQ(mode_of(kIni), 0660u) << "the group bits show the ACL's mask";
+         }},
+    // Both names of the file see the saved settings.
+    {.name = "HardLink",
+     .as = As::kRoot,
+     .arrange =
+         [] {
+             write_bytes(kIni, kOld);
+             fs::create_hard_link(kIni, "other-name");
+         },
+     .check =
+         [] {
+             EXPECT_EQ(read_bytes(kIni), kNew);
+             EXPECT_EQ(read_bytes("other-name"), kNew);
+             EXPECT_EQ(fs::hard_link_count(kIni), 2u);
+         }},
+    // The start found no file; another program saved one before the start's new
+    // file took the name: the start gives way without a word, the setup page's
+    // save with a report.
+    {.name = "FileSavedMeanwhileAtTheStart",
+     .as = As::kRoot,
+     .arrange = [] {},
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kOld); },
+     .run = Run::kStart,
+     .before_naming = [] { write_bytes(kIni, kOld); }},
+    {.name = "FileSavedMeanwhile",
+     .as = As::kRoot,
+     .arrange = [] {},
+     .report = "failure file_close: cannot create \"quorble2022.ini\": a file of that name "
+               "appeared meanwhile; that file is kept",
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kOld); },
+     .before_naming = [] { write_bytes(kIni, kOld); }},
+    // A link to a file whose name leaves no room for the usual temporary suffix:
+    // a shorter temporary name, so a failed save still keeps the old file.
+    {.name = "LongNameUnderASizeLimit",
+     .as = As::kRoot,
+     .arrange =
+         [] {
+             write_bytes(std::string(245, 's'), kOld);
+             fs::create_symlink(std::string(245, 's'), kIni);
+         },
+     .report = cannot_write("File too large", "the old file is kept"),
+     .check = [] { EXPECT_EQ(read_bytes(std::string(245, 's')), kOld); },
+     .size_limit = 20},
 };
 
 class FileSave : public GameTest, public ::testing::WithParamInterface<SaveCase> {
 protected:
-    // Saves the six default lines in a child process; the failure reports it
-    // made, or "skip: why" when the case cannot run here.
+    // Saves the six default lines in a child process (or runs the start's read or
+    // make); the failure reports it made, or "skip: why" when the case cannot run here.
     std::vector<std::string> save_in_child(const SaveCase& c) {
         int out[2];
         if (::pipe(out) != 0) return {"skip: no pipe"};
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(out[0]);
+            // A save that waits for ever ends here, and the case fails.
+            ::alarm(20);
             std::string said;
-            const User& user = ordinary_user();
-            if (c.as == As::kUser && user.switch_to &&
-                (::setgroups(0, nullptr) != 0 || ::setresgid(user.gid, user.gid, user.gid) != 0 ||
+            const User& user = c.as == As::kMember ? kMemberUser : ordinary_user();
+            if (c.as != As::kRoot && user.switch_to &&
+                (::setgroups(user.groups.size(), user.groups.data()) != 0 ||
+                 ::setresgid(user.gid, user.gid, user.gid) != 0 ||
                  ::setresuid(user.uid, user.uid, user.uid) != 0)) {
                 said = std::string("skip: cannot become user ") + std::to_string(user.uid) + ": " +
                        std::strerror(errno) + "\n";
@@ -437,10 +691,18 @@ protected:
                 platform_start(child_backend);
                 files_fail_writes_after(c.fail_writes_after);
                 files_next_temp_names(c.temp_names);
-                file_open(kIni, FileMode::kOutput, 1);
-                for (const char* line :
-                     {" 0 ", "KTX-31 Green|02|00|07", " 2 ", " 0 ", " 7 ", " 0 "}) {
-                    file_print(1, std::string_view(line));
+                if (c.as_open_starts) files_before_open(c.as_open_starts);
+                if (c.before_naming) files_before_naming(c.before_naming);
+                if (c.run == Run::kStart && file_exists(kIni) != 0) {
+                    file_open(kIni, FileMode::kInput, 1);
+                    while (file_at_end(1) == 0) file_read_text(1);
+                } else {
+                    file_open(kIni, c.run == Run::kStart ? FileMode::kCreate : FileMode::kOutput,
+                              1);
+                    for (const char* line :
+                         {" 0 ", "KTX-31 Green|02|00|07", " 2 ", " 0 ", " 7 ", " 0 "}) {
+                        file_print(1, std::string_view(line));
+                    }
                 }
                 file_close(1);
                 for (const auto& event : child_backend.events()) said += event.text + "\n";
@@ -475,6 +737,8 @@ TEST_P(FileSave, KeepsWhatItMustAndReportsOnce) {
     if (c.needs_root && ::geteuid() != 0)
         GTEST_SKIP() << "needs root to make a file of another user";
 
+    // Open to all, as the folders above a user's own usually are.
+    ::chmod(folder_.path().c_str(), 0755);
     fs::create_directory("case");
     own("case");
     fs::current_path("case");

@@ -153,12 +153,20 @@ TEST_F(FilesTest, FreeNumberSkipsOpenFiles) {
     EXPECT_EQ(file_free_number(), 1);
 }
 
-TEST_F(FilesTest, ExistsCountsRegularFilesOnly) {
+// Only a name that leads nowhere, or to a folder, is missing: whatever else is
+// there is opened, and the open says what it is.
+TEST_F(FilesTest, ExistsCountsAllButNothingAndAFolder) {
     EXPECT_EQ(file_exists(kIni), kFalse);
     write_bytes(kIni, "");
     EXPECT_EQ(file_exists(kIni), kTrue);
     fs::create_directory("folder.ini");
     EXPECT_EQ(file_exists("folder.ini"), kFalse);
+    fs::create_symlink("nowhere", "dangling.ini");
+    EXPECT_EQ(file_exists("dangling.ini"), kFalse);
+    ASSERT_EQ(::mkfifo("pipe.ini", 0644), 0);
+    EXPECT_EQ(file_exists("pipe.ini"), kTrue);
+    fs::create_symlink("loop.ini", "loop.ini");
+    EXPECT_EQ(file_exists("loop.ini"), kTrue);
 }
 
 TEST_F(FilesTest, OpeningAMissingFileIsReportedOnceAndReadsNothing) {

@@ -3,6 +3,8 @@
 // reload of the word list.
 #include "screens/config.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "tests/core/core_fixture.h"
@@ -165,6 +167,18 @@ TEST_F(ConfigTest, FolderNamedLikeTheFile) {
     EXPECT_EQ(shared().CFG, kDefaults);
     EXPECT_EQ(shared().WORDS[80], "WRETCHED");
     EXPECT_TRUE(std::filesystem::is_directory(std::string(kConfigFileName)));
+}
+
+// A named pipe at the name is neither read nor taken for a missing file: the
+// reading fails once, at once, and the game goes on with the defaults.
+TEST_F(ConfigTest, NamedPipeAtTheName) {
+    ASSERT_EQ(::mkfifo(std::string(kConfigFileName).c_str(), 0644), 0);
+    INIT_CONFIG();
+    EXPECT_EQ(failures(), std::vector<std::string>{"failure file_open: cannot open "
+                                                   "\"quorble2022.ini\": it is a named pipe"});
+    EXPECT_EQ(shared().CFG, kDefaults);
+    EXPECT_EQ(shared().WORDS[80], "WRETCHED");
+    EXPECT_TRUE(std::filesystem::is_fifo(std::string(kConfigFileName)));
 }
 
 TEST_F(ConfigTest, TwoRunsInARow) {
