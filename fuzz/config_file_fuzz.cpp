@@ -49,26 +49,9 @@ void save_config(const CONFIG& config) {
     if (!(shared().CFG == config)) fail("the save changed the settings");
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// What reading a saved scheme gives: all of it, unless it holds a double quote
-// (which quotes cannot hold) or, unquoted, has blanks at its ends (dropped).
-enum class Kept { kAll, kTrimmed, kUnknown };
-
-Kept scheme_kept(const std::string& scheme) {
-    if (scheme.find('"') != std::string::npos) return Kept::kUnknown;
-    if (scheme.find_first_of(",\r\n") != std::string::npos) return Kept::kAll;
-    if (!scheme.empty() && (is_blank(scheme.front()) || is_blank(scheme.back()))) {
-        return Kept::kTrimmed;
-    }
-    return Kept::kAll;
-}
-
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+// Whether reading a saved scheme gives all of it: not when it holds a double
+// quote, which quotes cannot hold.
+bool scheme_kept(const std::string& scheme) { return scheme.find('"') == std::string::npos; }
 
 // The folder holds the configuration file and nothing else.
 void expect_only_the_file() {
@@ -101,20 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CONFIG second = read_config();
     expect_only_the_file();
 
-    switch (scheme_kept(first.SCHEME)) {
-        case Kept::kAll:
-            if (!(second == first)) fail("the saved settings read back differently");
-            break;
-        case Kept::kTrimmed: {
-            CONFIG expected = first;
-            expected.SCHEME = trimmed(first.SCHEME);
-            if (!(second == expected)) fail("the saved settings read back differently");
-            break;
-        }
-        case Kept::kUnknown:
-            // Only the first line comes before the scheme.
-            if (second.FULLSCREEN != first.FULLSCREEN) fail("full screen read back differently");
-            break;
+    if (scheme_kept(first.SCHEME)) {
+        if (!(second == first)) fail("the saved settings read back differently");
+    } else if (second.FULLSCREEN != first.FULLSCREEN) {
+        // Only the first line comes before the scheme.
+        fail("full screen read back differently");
     }
 
     fs::current_path(home);

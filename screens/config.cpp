@@ -29,10 +29,14 @@ constexpr std::array<std::string_view, 10> kSchemes{
 // clang-format on
 
 // The scheme as its line holds it: in double quotes when it holds a comma or a
-// line end, which would split it into two items when read back. A scheme that
-// holds a double quote cannot be quoted and is written as it is.
+// line end, which would split it into two items when read back, or starts or
+// ends with a blank, which reading drops. A scheme that holds a double quote
+// cannot be quoted and is written as it is.
 std::string scheme_line(const std::string& scheme) {
-    if (scheme.find_first_of(",\r\n") == std::string::npos) return scheme;
+    const bool blank_at_an_end =
+        !scheme.empty() && (scheme.front() == ' ' || scheme.front() == '\t' ||
+                            scheme.back() == ' ' || scheme.back() == '\t');
+    if (!blank_at_an_end && scheme.find_first_of(",\r\n") == std::string::npos) return scheme;
     if (scheme.find('"') != std::string::npos) return scheme;
     return "\"" + scheme + "\"";
 }

@@ -8,7 +8,8 @@
 inline constexpr std::string_view kConfigFileName = "quorble2022.ini";
 
 /** Writes the six fields of CFG, one line each, to the open output file number;
-    a scheme holding a comma or a line end (and no double quote) in double quotes. */
+    a scheme holding a comma or a line end, or with a blank at an end (and no
+    double quote), in double quotes. */
 void write_config_lines(int number);
 
 /** Schemes, turn state, CFG from defaults and file (created when missing), words. */

@@ -104,8 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Files, FileTest, ::testing::Values(
 // clang-format on
 
 // The scheme line as written, and the scheme read back from it: quoted when the
-// text holds a comma or a line end, so that it comes back whole; as it is
-// otherwise, and when it holds a double quote (which cannot be quoted).
+// text holds a comma or a line end or has blanks at its ends, so that it comes
+// back whole; as it is otherwise, and when it holds a double quote (which
+// cannot be quoted).
 struct SchemeCase {
     const char* name;
     std::string scheme;
@@ -140,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SchemeLine, ::testing::Values(
     SchemeCase{"LineEnds",      "a\r\nb\rc\nd|01|02|03", "\"a\r\nb\rc\nd|01|02|03\"", "a\r\nb\rc\nd|01|02|03"},
     SchemeCase{"QuoteAndComma", "say \"x\", y|01|02|03", "say \"x\", y|01|02|03",   "say \"x\""},
     SchemeCase{"QuoteOnly",     "\"Q\"|01|02|03",       "\"Q\"|01|02|03",          "Q"},
-    SchemeCase{"BlanksAtEnds",  "  pad |01|02|03  ",    "  pad |01|02|03  ",       "pad |01|02|03"},
+    SchemeCase{"BlanksAtEnds",  "  pad |01|02|03  ",    "\"  pad |01|02|03  \"",   "  pad |01|02|03  "},
+    SchemeCase{"TabAtTheEnd",   "pad|01|02|03\t",       "\"pad|01|02|03\t\"",      "pad|01|02|03\t"},
+    SchemeCase{"BlanksAndQuote", " \"pad\"|01|02|03 ",   " \"pad\"|01|02|03 ",      "pad"},
+    SchemeCase{"BlankInside",   "My Scheme|01|02|03",   "My Scheme|01|02|03",      "My Scheme|01|02|03"},
     SchemeCase{"Empty",         "",                     "",                        ""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 // clang-format on
