@@ -264,7 +264,7 @@ std::string OutputFile::open(const std::string& name, bool create_only) {
         ::close(old_fd);
         return cannot_open + cause;
     }
-    return choose_way(old_fd);
+    return choose_way(old_fd, old);
 }
 
 // No file at the name: a new file beside it, or, behind a link that leads
@@ -307,9 +307,7 @@ std::string OutputFile::open_new(bool create_only) {
 
 // An old regular file, open for writing at old_fd: replaced by a new file where
 // that loses nothing, else written in place. "" or the cause of the failure.
-std::string OutputFile::choose_way(int old_fd) {
-    struct stat old {};
-    ::fstat(old_fd, &old);
+std::string OutputFile::choose_way(int old_fd, const struct stat& old) {
     if (old.st_nlink == 1 && locate(name_, old_fd, old, folder_fd_, base_)) {
         const int temp_fd = make_temp(folder_fd_, base_, 0600, temp_);
         if (temp_fd >= 0 && carry_over(old_fd, old, temp_fd)) {

@@ -5,6 +5,8 @@
 // only while the name is still free.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -33,7 +35,7 @@ private:
     };
 
     std::string open_new(bool create_only);
-    std::string choose_way(int old_fd);
+    std::string choose_way(int old_fd, const struct stat& old);
     std::string finish_in_place();
     std::string finish_new_file();
     std::string failed_write(int error) const;
