@@ -11,7 +11,8 @@ namespace {
 constexpr int64_t kQuietAfterUs = 100'000;
 constexpr int64_t kBusyYieldUs = 1'000;
 // Only a safeguard: whatever the connection does not announce is taken at least
-// this often. Four wakes a second cost next to nothing.
+// this often. Four wakes a second keep a page well under 0.1% of a core
+// (bench/window_cost.md).
 constexpr int64_t kQuietCapUs = 250'000;
 }  // namespace
 
