@@ -2,10 +2,10 @@
 """What the game's window costs with each renderer: CPU share of the program and
 of the X server, resident memory (VmRSS at the end of a phase, VmHWM the peak so
 far) and threads, for a window of 640x400 and of 1920x1200 and for full screen
-keeping the aspect ratio with smooth scaling and stretched, each on the title
-page (waiting for a key), on the board during the player's turn (the idle
-animation) and during a shot. Starts its own X servers (Xvfb, no window manager,
-no graphics card); prints a table and asserts nothing.
+keeping the aspect ratio with smooth scaling and stretched, each on the pages
+that wait for a key (title, help, information, setup), on the board during the
+player's turn (the idle animation) and during a shot. Starts its own X servers
+(Xvfb, no window manager, no graphics card); prints a table and asserts nothing.
 
 Usage: window_cost.py GAME [SECONDS] [RENDERER ...]
   GAME is the quorble program, SECONDS the length of each phase (default 10),
@@ -112,7 +112,7 @@ def main():
     game = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
     renderers = sys.argv[3:] or ["default", "opengl", "software"]
-    print("%-9s %-31s %-12s %8s %8s %8s %8s %7s" % (
+    print("%-9s %-31s %-16s %8s %8s %8s %8s %7s" % (
         "renderer", "setting", "phase", "CPU %", "X CPU %", "RSS MB", "HWM MB", "threads"))
     for renderer in renderers:
         for label, screen, fullscreen, window, setup in SETTINGS:
@@ -124,15 +124,24 @@ def main():
                 if setup:
                     g.keys(*setup)
                 time.sleep(3.0)  # the window settles, the title page is drawn
-                # A key on the board acts once the animation pass under way ends
-                # (up to 3 s); the shot of a row of seven then lasts over 10 s.
-                phases = [("title page", [], 0.0), ("idle board", ["Return", "1"], 4.0),
-                          ("shot", ["1", "7"], 3.0)]
-                for phase, keys, settle in phases:
-                    g.keys(*keys)
+                # Each group of keys is typed at once, the groups half a second
+                # apart: the title page drops keys typed while it is drawn. A key
+                # on the board acts once the animation pass under way ends (up to
+                # 3 s); the shot of a row of seven then lasts over 10 s.
+                phases = [("title page", [], 0.0),
+                          ("help page", [["h"]], 1.0),
+                          ("information page", [["space"], ["i"]], 1.0),
+                          ("setup page", [["space"], ["s"]], 1.0),
+                          ("idle board", [["Escape"], ["Return", "1"]], 4.0),
+                          ("shot", [["1", "7"]], 3.0)]
+                for phase, groups, settle in phases:
+                    for i, keys in enumerate(groups):
+                        if i:
+                            time.sleep(0.5)
+                        g.keys(*keys)
                     time.sleep(settle)
                     figures = measure(g, x.proc.pid, seconds)
-                    print("%-9s %-31s %-12s %8.2f %8.2f %8.1f %8.1f %7d" % (
+                    print("%-9s %-31s %-16s %8.2f %8.2f %8.1f %8.1f %7d" % (
                         (renderer, label, phase) + figures), flush=True)
             finally:
                 g.close()

@@ -19,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/own_icon.h"
+#include "platform/sdl/poll_sleep.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/view_rect.h"
@@ -28,14 +29,8 @@ namespace {
 
 // At most one frame per refresh of a 60 Hz display; no vsync, which adds lag.
 constexpr int64_t kFrameUs = 16'667;
-// An empty key poll sleeps this long on the event queue (a key wakes it at once);
-// after a second without change on the screen, a little longer.
-constexpr int64_t kPollYieldUs = 1'000;
-constexpr int64_t kIdleYieldUs = 10'000;
-constexpr int64_t kIdleAfterUs = 1'000'000;
 // Print loops take events at most this often.
 constexpr int64_t kEventIntervalUs = 1'000;
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 // After a change of the window the picture is drawn whole this many frames in a
 // row: some OpenGL drivers take a new drawable size only a frame after it came.
 constexpr int kWholeFrames = 2;
@@ -129,7 +124,10 @@ private:
     bool blink_shown(int64_t now) const { return (now / kBlinkPhaseUs) % 2 == 0; }
     bool frame_wanted(const Screen& screen, int64_t now) const;
     void present_if_due(const Screen& screen);
-    int64_t next_wake_us(const Screen& screen, int64_t now) const;
+    /** From now until a frame may be shown, when one is wanted; else kNothingDue. */
+    int64_t frame_due_us(const Screen& screen, int64_t now) const;
+    /** From now until the next blink phase, when blinking cells show; else kNothingDue. */
+    int64_t blink_due_us(const Screen& screen, int64_t now) const;
     /** True when the sleep took place on the event queue, which pumps it. */
     bool sleep_until(int64_t wake_us);
 
@@ -150,7 +148,9 @@ private:
     bool texture_linear_ = false;
     int64_t last_present_us_ = -kFrameUs;
     int64_t last_events_us_ = -kEventIntervalUs;
-    int64_t last_change_us_ = 0;
+    // The screen as the last key poll saw it, and when a poll last saw it changed.
+    uint64_t polled_version_ = std::numeric_limits<uint64_t>::max();
+    int64_t last_drawing_us_ = 0;
 
     Fullscreen fullscreen_ = Fullscreen::kOff;
     bool smooth_ = false;
@@ -272,17 +272,11 @@ void SdlBackend::handle(const SDL_Event& event, KeyQueue& keys) {
             break;
         case SDL_KEYDOWN: {
             const std::string key = key_press_text(event.key.keysym.scancode, event.key.keysym.mod);
-            if (!key.empty()) {
-                keys.push(key);
-                last_change_us_ = now_us();
-            }
+            if (!key.empty()) keys.push(key);
             break;
         }
         case SDL_TEXTINPUT:
-            for (char byte : typed_keys(event.text.text)) {
-                keys.push(std::string(1, byte));
-                last_change_us_ = now_us();
-            }
+            for (char byte : typed_keys(event.text.text)) keys.push(std::string(1, byte));
             break;
         case SDL_RENDER_TARGETS_RESET:
             upload_all_ = true;
@@ -332,7 +326,6 @@ bool SdlBackend::frame_wanted(const Screen& screen, int64_t now) const {
 void SdlBackend::present_if_due(const Screen& screen) {
     const int64_t now = now_us();
     if (!frame_wanted(screen, now) || now - last_present_us_ < kFrameUs) return;
-    if (screen.version() != drawn_version_) last_change_us_ = now;
     const bool shown = blink_shown(now);
     PixelRows rows = text_.draw(screen.data(), screen.rows(), screen.blink(), shown);
     drawn_version_ = screen.version();
@@ -364,11 +357,14 @@ void SdlBackend::present_if_due(const Screen& screen) {
     last_present_us_ = now;
 }
 
-int64_t SdlBackend::next_wake_us(const Screen& screen, int64_t now) const {
-    if (frame_wanted(screen, now)) return std::max(now, last_present_us_ + kFrameUs);
-    if (screen.blink() && text_.has_blinking_cells())
-        return (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs;
-    return kNever;
+int64_t SdlBackend::frame_due_us(const Screen& screen, int64_t now) const {
+    if (!frame_wanted(screen, now)) return kNothingDue;
+    return std::max<int64_t>(0, last_present_us_ + kFrameUs - now);
+}
+
+int64_t SdlBackend::blink_due_us(const Screen& screen, int64_t now) const {
+    if (!screen.blink() || !text_.has_blinking_cells()) return kNothingDue;
+    return (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs - now;
 }
 
 bool SdlBackend::sleep_until(int64_t wake_us) {
@@ -403,7 +399,8 @@ void SdlBackend::wait_until_us(int64_t t_us, KeyQueue& keys, const Screen& scree
         present_if_due(screen);
         const int64_t now = now_us();
         if (now >= t_us) return;
-        sleep_until(std::min(t_us, next_wake_us(screen, now)));
+        const int64_t due = std::min(frame_due_us(screen, now), blink_due_us(screen, now));
+        sleep_until(std::min(t_us - now, due) + now);
     }
 }
 
@@ -420,12 +417,18 @@ void SdlBackend::poll(KeyQueue& keys, const Screen& screen) {
     // Back-to-back polls have just taken the events after their sleep.
     if (now_us() - last_events_us_ >= kEventIntervalUs) take_events(keys);
     present_if_due(screen);
-    if (!keys.empty()) return;
     // The program polls without pause; give the processor away until an event
-    // comes or a moment has passed, so a waiting page costs next to nothing.
+    // comes, a moment has passed, or, on a page that draws nothing, until there
+    // is something to show (poll_sleep.h).
     const int64_t now = now_us();
-    const int64_t yield = now - last_change_us_ > kIdleAfterUs ? kIdleYieldUs : kPollYieldUs;
-    const bool pumped = sleep_until(std::min(now + yield, next_wake_us(screen, now)));
+    if (screen.version() != polled_version_) {
+        polled_version_ = screen.version();
+        last_drawing_us_ = now;
+    }
+    const int64_t sleep_us = poll_sleep_us({now - last_drawing_us_, frame_due_us(screen, now),
+                                            blink_due_us(screen, now), !keys.empty()});
+    if (sleep_us == 0) return;
+    const bool pumped = sleep_until(now + sleep_us);
     take_events(keys, !pumped);
     present_if_due(screen);
 }
