@@ -20,13 +20,18 @@ constexpr int kMostLinks = 40;  // as many as the system follows in one path
 constexpr int kLeaseTries = 50;
 constexpr auto kLeaseStep = std::chrono::milliseconds(10);
 
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
+
+void split_path(const std::string& path, std::string& folder, std::string& base) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        base = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        base = path.substr(slash + 1);
+    }
+}
 
 bool is_strangers_link(const std::string& name) {
     const uid_t me = ::geteuid();
@@ -36,7 +41,8 @@ bool is_strangers_link(const std::string& name) {
     for (int followed = 0; followed <= kMostLinks; ++followed) {
         struct stat link {};
         if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
-        const std::string folder = folder_of(path);
+        std::string folder, base;
+        split_path(path, folder, base);
         struct stat shared {};
         if (::stat(folder.c_str(), &shared) == 0 && (shared.st_mode & S_ISVTX) != 0 &&
             (shared.st_mode & S_IWOTH) != 0 && link.st_uid != me && link.st_uid != shared.st_uid) {

@@ -8,6 +8,9 @@
 
 #include <string>
 
+/** The folder part of path ("." when it has none) and the name in it. */
+void split_path(const std::string& path, std::string& folder, std::string& base);
+
 /** How a report says that the name is another user's link in a shared folder. */
 inline constexpr const char* kStrangersLink = "it is another user's link in a shared folder";
 

@@ -41,17 +41,6 @@ constexpr size_t kTempSuffix = 17;  // ".tmp-" and 12 symbols
 // tries, 10 ms apart, the file is written all the same.
 constexpr int kLockTries = 100;
 
-void split_path(const std::string& path, std::string& folder, std::string& base) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        base = path;
-    } else {
-        folder = slash == 0 ? "/" : path.substr(0, slash);
-        base = path.substr(slash + 1);
-    }
-}
-
 // The folder, opened to make files in; a folder the user may write but not list
 // still takes new files. -1 with errno set.
 int open_folder(const std::string& folder) {
