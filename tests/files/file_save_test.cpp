@@ -210,6 +210,59 @@ void fill_the_disk() {
     ::close(fd);
 }
 
+// The old file, its inode noted to tell a write in place from a new file.
+void old_file_noted() {
+    write_bytes(kIni, kOld);
+    arranged_inode = inode_of(kIni);
+}
+
+void new_content_in_place() {
+    EXPECT_EQ(read_bytes(kIni), kNew);
+    EXPECT_EQ(inode_of(kIni), arranged_inode) << "written in place";
+}
+
+// In root's shared folder (sticky, open to all): another user's file at the name,
+// which the saver may write, and a file of the saver's own beside it.
+void strangers_file_beside_mine() {
+    write_bytes("mine", kPrecious);
+    own("mine");
+    write_bytes(kIni, kOld);
+    mode(kIni, 0666);
+    give(kIni, kStranger, kStranger);
+    give(".", 0, 0);
+    mode(".", 01777);
+}
+
+// The other user puts at the name a link of theirs to the saver's file.
+void swap_in_strangers_link() {
+    as_root([] {
+        fs::remove(kIni);
+        fs::create_symlink("mine", kIni);
+        [[maybe_unused]] const int given = ::lchown(kIni, kStranger, kStranger);
+    });
+}
+
+void mine_kept_under_the_swapped_link() {
+    EXPECT_EQ(link_target(kIni), "mine") << "swapped";
+    EXPECT_EQ(read_bytes("mine"), kPrecious);
+}
+
+// The saver's link at the name leads to private/mine through shared/dir, a
+// folder link owned by link_owner in a shared folder.
+void link_through_shared_folder(const std::string& mine, uid_t link_owner) {
+    fs::create_directory("private");
+    own("private");
+    mode("private", 0700);
+    write_bytes("private/mine", mine);
+    own("private/mine");
+    fs::create_directory("shared");
+    mode("shared", 01777);
+    fs::create_symlink("../private", "shared/dir");
+    give("shared/dir", link_owner, link_owner);
+    fs::create_symlink("shared/dir/mine", kIni);
+    own(kIni);
+}
+
 // ---- the table ------------------------------------------------------------------
 
 // kRoot: the tests' own user; kUser: the ordinary user; kMember: kGroupMember.
@@ -740,29 +793,13 @@ const SaveCase kCases[] = {
     // that lets nothing be renamed): the old file, still open, is written in place.
     {.name = "RenameRefusedAsBusy",
      .as = As::kRoot,
-     .arrange =
-         [] {
-             write_bytes(kIni, kOld);
-             arranged_inode = inode_of(kIni);
-         },
-     .check =
-         [] {
-             EXPECT_EQ(read_bytes(kIni), kNew);
-             EXPECT_EQ(inode_of(kIni), arranged_inode) << "written in place";
-         },
+     .arrange = old_file_noted,
+     .check = new_content_in_place,
      .failed_calls = {{FileCall::kRename, EBUSY}}},
     {.name = "RenameRefusedAsNotPermitted",
      .as = As::kRoot,
-     .arrange =
-         [] {
-             write_bytes(kIni, kOld);
-             arranged_inode = inode_of(kIni);
-         },
-     .check =
-         [] {
-             EXPECT_EQ(read_bytes(kIni), kNew);
-             EXPECT_EQ(inode_of(kIni), arranged_inode) << "written in place";
-         },
+     .arrange = old_file_noted,
+     .check = new_content_in_place,
      .failed_calls = {{FileCall::kRename, EPERM}}},
     // Neither the rename nor the removal of the new file is let through, as in a
     // folder whose flags cannot be read: saved in place, and the copy left is named.
@@ -824,103 +861,41 @@ const SaveCase kCases[] = {
     // walk, from a file of their own to their link to the saver's other file.
     {.name = "NameSwappedForAStrangersLinkInTheWalk",
      .as = As::kUser,
-     .arrange =
-         [] {
-             write_bytes("mine", kPrecious);
-             own("mine");
-             write_bytes(kIni, kOld);
-             mode(kIni, 0666);
-             give(kIni, kStranger, kStranger);
-             give(".", 0, 0);
-             mode(".", 01777);
-         },
+     .arrange = strangers_file_beside_mine,
      .report = "failure file_open: cannot open \"quorble2022.ini\" for writing: it is another "
                "user's link in a shared folder",
-     .check =
-         [] {
-             EXPECT_EQ(link_target(kIni), "mine") << "swapped";
-             EXPECT_EQ(read_bytes("mine"), kPrecious);
-         },
+     .check = mine_kept_under_the_swapped_link,
      .needs_root = true,
      .between_walk_steps =
          [](int step) {
-             if (step != 1) return;
-             as_root([] {
-                 fs::remove(kIni);
-                 fs::create_symlink("mine", kIni);
-                 [[maybe_unused]] const int given = ::lchown(kIni, kStranger, kStranger);
-             });
+             if (step == 1) swap_in_strangers_link();
          }},
     // The same at the start: the look for the file is one walk (step 1), the
     // read another, swapped under at step 2.
     {.name = "NameSwappedForAStrangersLinkInTheWalkAtTheStart",
      .as = As::kUser,
-     .arrange =
-         [] {
-             write_bytes("mine", kPrecious);
-             own("mine");
-             write_bytes(kIni, kOld);
-             mode(kIni, 0666);
-             give(kIni, kStranger, kStranger);
-             give(".", 0, 0);
-             mode(".", 01777);
-         },
+     .arrange = strangers_file_beside_mine,
      .report = "failure file_open: cannot open \"quorble2022.ini\": it is another user's link in "
                "a shared folder",
-     .check =
-         [] {
-             EXPECT_EQ(link_target(kIni), "mine") << "swapped";
-             EXPECT_EQ(read_bytes("mine"), kPrecious);
-         },
+     .check = mine_kept_under_the_swapped_link,
      .needs_root = true,
      .run = Run::kStart,
      .between_walk_steps =
          [](int step) {
-             if (step != 2) return;
-             as_root([] {
-                 fs::remove(kIni);
-                 fs::create_symlink("mine", kIni);
-                 [[maybe_unused]] const int given = ::lchown(kIni, kStranger, kStranger);
-             });
+             if (step == 2) swap_in_strangers_link();
          }},
     // The saver's own link leads through a shared folder, where another user has
     // put a folder link to the saver's private folder.
     {.name = "StrangersFolderLinkOnTheWay",
      .as = As::kUser,
-     .arrange =
-         [] {
-             fs::create_directory("private");
-             own("private");
-             mode("private", 0700);
-             write_bytes("private/mine", kPrecious);
-             own("private/mine");
-             fs::create_directory("shared");
-             mode("shared", 01777);
-             fs::create_symlink("../private", "shared/dir");
-             give("shared/dir", kStranger, kStranger);
-             fs::create_symlink("shared/dir/mine", kIni);
-             own(kIni);
-         },
+     .arrange = [] { link_through_shared_folder(kPrecious, kStranger); },
      .report = "failure file_open: cannot open \"quorble2022.ini\" for writing: it leads through "
                "another user's link in a shared folder",
      .check = [] { EXPECT_EQ(read_bytes("private/mine"), kPrecious); },
      .needs_root = true},
     {.name = "OwnFolderLinkOnTheWay",
      .as = As::kUser,
-     .arrange =
-         [] {
-             fs::create_directory("private");
-             own("private");
-             mode("private", 0700);
-             write_bytes("private/mine", kOld);
-             own("private/mine");
-             fs::create_directory("shared");
-             mode("shared", 01777);
-             fs::create_symlink("../private", "shared/dir");
-             own("shared/dir");
-             fs::create_symlink("shared/dir/mine", kIni);
-             own(kIni);
-         },
+     .arrange = [] { link_through_shared_folder(kOld, ordinary_user().uid); },
      .check = [] { EXPECT_EQ(read_bytes("private/mine"), kNew); },
      .needs_root = true},
     // File systems of their own.
