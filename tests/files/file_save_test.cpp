@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -271,7 +272,7 @@ enum class As { kRoot, kUser, kMember };
 enum class Run { kSave, kStart };
 // Where the case's folder is: in the tests' folder, or the root of a file system
 // mounted for the case.
-enum class Disk { kTestFolder, kFullTmpfs, kExt4Image };
+enum class Disk { kTestFolder, kFullTmpfs, kExt4Image, kExfatFuse };
 
 struct SaveCase {
     const char* name;
@@ -914,6 +915,18 @@ const SaveCase kCases[] = {
      .report = cannot_write("No space left on device", "no file was made"),
      .check = [] { EXPECT_FALSE(fs::exists(kIni)); },
      .disk = Disk::kFullTmpfs},
+    // exFAT through FUSE: no rename that keeps a name, no hard links.
+    {.name = "ExfatThroughFuseAtTheStart",
+     .as = As::kRoot,
+     .arrange = [] {},
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .run = Run::kStart,
+     .disk = Disk::kExfatFuse},
+    {.name = "ExfatThroughFuse",
+     .as = As::kRoot,
+     .arrange = [] { write_bytes(kIni, kOld); },
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .disk = Disk::kExfatFuse},
     // A folder with the append-only flag: files may be made there, never renamed
     // or removed.
     {.name = "AppendOnlyFolder",
@@ -1013,6 +1026,32 @@ std::string mount_disk(Disk disk) {
         }
         if (std::system(("mount -o loop '" + image + "' case >/dev/null 2>&1").c_str()) != 0) {
             return "cannot mount an ext4 image on a loop device";
+        }
+    } else if (disk == Disk::kExfatFuse) {
+        const std::string image = fs::absolute("disk.img").string();
+        std::error_code error;
+        write_bytes(image, "");
+        fs::resize_file(image, 16 << 20, error);
+        if (error) return "cannot make a disk image: " + error.message();
+        if (std::system(("mkfs.exfat '" + image + "' >/dev/null 2>&1").c_str()) != 0) {
+            return "cannot make an exFAT file system (mkfs.exfat, from exfatprogs)";
+        }
+        // The FUSE driver wants a block device: a loop device, let go of at once
+        // so that it goes with the mount.
+        std::string device;
+        if (FILE* losetup = ::popen(("losetup -f --show '" + image + "'").c_str(), "r")) {
+            char line[256] = "";
+            if (std::fgets(line, sizeof line, losetup) != nullptr) device = line;
+            ::pclose(losetup);
+        }
+        while (!device.empty() && device.back() == '\n') device.pop_back();
+        if (device.empty()) return "no loop device for an exFAT image";
+        const int mounted_fuse =
+            std::system(("mount.exfat-fuse " + device + " case >/dev/null 2>&1").c_str());
+        [[maybe_unused]] const int detached =
+            std::system(("losetup -d " + device + " >/dev/null 2>&1").c_str());
+        if (mounted_fuse != 0) {
+            return "cannot mount exFAT through FUSE (mount.exfat-fuse, from exfat-fuse)";
         }
     }
     if (disk != Disk::kTestFolder) mounted.push_back(fs::absolute("case").string());
@@ -1116,7 +1155,7 @@ TEST_P(FileSave, KeepsWhatItMustAndReportsOnce) {
     if (c.disk != Disk::kTestFolder || c.mounts) {
         if (const std::string why = mount_disk(c.disk); !why.empty()) GTEST_SKIP() << why;
     }
-    own("case");
+    if (c.disk != Disk::kExfatFuse) own("case");  // exFAT has no owners
     fs::current_path("case");
     c.arrange();
     const std::set<std::string> before = listing();
