@@ -13,7 +13,8 @@
 
 #include "platform/backend.h"
 #include "platform/item_reader.h"
-#include "platform/output_file.h"
+#include "platform/files/file_seams.h"
+#include "platform/files/output_file.h"
 
 /** One open file of the game: a file read in chunks, or an output file. */
 struct OpenFile {
@@ -57,12 +58,3 @@ std::string cause_of(int error);
 
 // Files: platform_start drops open files; the end of a run commits them.
 void files_close_all(bool commit);
-/** Test seam: output writes fail after this many bytes (a negative limit: never). */
-void files_fail_writes_after(int64_t bytes);
-/** Test seam: the names the next saves try first for their temporary files, in
-    the saved file's folder, before names of their own. */
-void files_next_temp_names(std::vector<std::string> names);
-/** Test seam: runs as every file_open starts, before anything is looked at. */
-void files_before_open(std::function<void()> hook);
-/** Test seam: runs when a saved new file is complete, before it takes its name. */
-void files_before_naming(std::function<void()> hook);

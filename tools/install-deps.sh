@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev console-setup-linux
   xvfb xauth xdotool imagemagick openbox x11-apps x11-utils python3
+  e2fsprogs mount exfatprogs exfat-fuse
 )
 
 missing=()

@@ -1,15 +1,16 @@
-// Sequential files by number. Reading streams items from the file in chunks;
-// writing goes through OutputFile, which puts the file in place whole at
-// file_close, so a write that fails half-way leaves the old file as it was.
+// Sequential files by number. A name is walked link by link to the file it
+// leads to, for reading and writing alike. Reading streams items from the file
+// in chunks; writing goes through OutputFile, which puts the file in place whole
+// at file_close, so a write that fails half-way leaves the old file as it was.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 
-#include "platform/file_guard.h"
+#include "platform/files/file_seams.h"
+#include "platform/files/name_walk.h"
 #include "platform/platform_state.h"
 
 std::string cause_of(int error) { return std::strerror(error); }
@@ -22,8 +23,6 @@ std::string shown_name(std::string_view name) {
 }
 
 namespace {
-
-std::function<void()> before_open;  // test seam: runs as a file_open starts
 
 // The open file with this number, or nullptr after reporting that it is not open.
 OpenFile* open_file(const char* operation, int number) {
@@ -96,18 +95,13 @@ int file_free_number() {
     return 0;
 }
 
-void files_before_open(std::function<void()> hook) { before_open = std::move(hook); }
-
 int16_t file_exists(std::string_view name) {
     // Only a name that leads nowhere is missing; anything that keeps a name from
     // being looked up (a chain of links too long, a folder that may not be
     // searched, another user's link) counts, so that opening it says why.
-    const std::string path(name);
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? kFalse : kTrue;
-    if (S_ISLNK(info.st_mode) && is_strangers_link(path)) return kTrue;
-    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT ? kFalse : kTrue;
-    return S_ISDIR(info.st_mode) ? kFalse : kTrue;
+    const Place place = walk_name(std::string(name));
+    if (place.error != 0) return place.error == ENOENT ? kFalse : kTrue;
+    return place.found && !S_ISDIR(place.info.st_mode) ? kTrue : kFalse;
 }
 
 void file_open(std::string_view name, FileMode mode, int number) {
@@ -128,20 +122,20 @@ void file_open(std::string_view name, FileMode mode, int number) {
     file.name = std::string(name);
     const std::string path(name);
 
-    if (before_open) before_open();
+    seam::before_open();
 
     if (mode == FileMode::kInput) {
+        // Only a regular file is read: a pipe or a device could wait for ever.
+        Place place = open_name(path, O_RDONLY);
         std::string cause;
-        struct stat info {};
-        if (is_strangers_link(path)) {
-            cause = kStrangersLink;
-        } else if ((file.fd = open_without_waiting(path, O_RDONLY)) < 0) {
-            cause = why_not_opened(path, errno);
-        } else if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            // Only a regular file is read: a pipe or a device could wait for ever.
-            cause = S_ISREG(info.st_mode) ? cause_of(errno) : "it is " + not_a_file(info.st_mode);
-            ::close(file.fd);
-            file.fd = -1;
+        if (place.error != 0) {
+            cause = walk_failure(place.error);
+        } else if (!place.found) {
+            cause = cause_of(ENOENT);
+        } else if (!place.file) {
+            cause = "it is " + not_a_file(place.info.st_mode);
+        } else {
+            file.fd = place.file.release();
         }
         if (!cause.empty()) {
             file.open_failed = true;

@@ -2,11 +2,17 @@
 // cases, each a small folder laid out for it and saved with file_open, file_print
 // and file_close in a child process, as an ordinary user where the case says so.
 // Some cases run what the start does instead: read the file, or make it when
-// there is none.
+// there is none. Cases on file systems of their own (a full tmpfs, an ext4 image,
+// a file mounted at the name) mount them in a mount namespace of the tests' own,
+// when the tests run as root; where that cannot be, they say why and are skipped.
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sched.h>
 #include <stdlib.h>  // posix_openpt
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,8 +21,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -144,12 +153,126 @@ std::string attribute(const std::string& path, const char* name) {
 // The master side of the pseudo-terminal of the terminal case, open while it runs.
 int terminal_master = -1;
 
+// The inode of a file as arranged, to tell a file written in place from a new one.
+ino_t arranged_inode = 0;
+
+ino_t inode_of(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The flags of a file or folder that chattr shows.
+int flags_of(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = -1;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = -1;
+    if (fd >= 0) ::close(fd);
+    return flags;
+}
+
+void add_flags(const std::string& path, int more) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    int flags = 0;
+    ASSERT_EQ(::ioctl(fd, FS_IOC_GETFLAGS, &flags), 0) << path;
+    flags |= more;
+    ASSERT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0) << path << ": " << std::strerror(errno);
+    ::close(fd);
+}
+
+// Runs what must be done as root by a child that became an ordinary user but
+// kept root as its saved user, as the cases with a step in the middle do.
+void as_root(const std::function<void()>& step) {
+    const uid_t user = ::geteuid();
+    if (user != 0 && ::seteuid(0) != 0) return;
+    step();
+    if (user != 0 && ::seteuid(user) != 0) ::_exit(4);
+}
+
+// Mounts made by a case, undone after it, the last first.
+std::vector<std::string> mounted;
+
+// Mounts source (a file or folder) at target too, as containers do with files.
+void bind_mount(const std::string& source, const std::string& target) {
+    ASSERT_EQ(::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    mounted.push_back(fs::absolute(target).string());
+}
+
+// Fills the file system of the current folder to the last byte.
+void fill_the_disk() {
+    const int fd = ::open("filler", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    for (size_t size = block.size(); size > 0; size /= 2) {
+        while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+        }
+    }
+    ::close(fd);
+}
+
+// The old file, its inode noted to tell a write in place from a new file.
+void old_file_noted() {
+    write_bytes(kIni, kOld);
+    arranged_inode = inode_of(kIni);
+}
+
+void new_content_in_place() {
+    EXPECT_EQ(read_bytes(kIni), kNew);
+    EXPECT_EQ(inode_of(kIni), arranged_inode) << "written in place";
+}
+
+// In root's shared folder (sticky, open to all): another user's file at the name,
+// which the saver may write, and a file of the saver's own beside it.
+void strangers_file_beside_mine() {
+    write_bytes("mine", kPrecious);
+    own("mine");
+    write_bytes(kIni, kOld);
+    mode(kIni, 0666);
+    give(kIni, kStranger, kStranger);
+    give(".", 0, 0);
+    mode(".", 01777);
+}
+
+// The other user puts at the name a link of theirs to the saver's file.
+void swap_in_strangers_link() {
+    as_root([] {
+        fs::remove(kIni);
+        fs::create_symlink("mine", kIni);
+        [[maybe_unused]] const int given = ::lchown(kIni, kStranger, kStranger);
+    });
+}
+
+void mine_kept_under_the_swapped_link() {
+    EXPECT_EQ(link_target(kIni), "mine") << "swapped";
+    EXPECT_EQ(read_bytes("mine"), kPrecious);
+}
+
+// The saver's link at the name leads to private/mine through shared/dir, a
+// folder link owned by link_owner in a shared folder.
+void link_through_shared_folder(const std::string& mine, uid_t link_owner) {
+    fs::create_directory("private");
+    own("private");
+    mode("private", 0700);
+    write_bytes("private/mine", mine);
+    own("private/mine");
+    fs::create_directory("shared");
+    mode("shared", 01777);
+    fs::create_symlink("../private", "shared/dir");
+    give("shared/dir", link_owner, link_owner);
+    fs::create_symlink("shared/dir/mine", kIni);
+    own(kIni);
+}
+
 // ---- the table ------------------------------------------------------------------
 
 // kRoot: the tests' own user; kUser: the ordinary user; kMember: kGroupMember.
 enum class As { kRoot, kUser, kMember };
 // What the child does: the setup page's save, or the start's read-or-make.
 enum class Run { kSave, kStart };
+// Where the case's folder is: in the tests' folder, or the root of a file system
+// mounted for the case.
+enum class Disk { kTestFolder, kFullTmpfs, kExt4Image, kExfatFuse };
 
 struct SaveCase {
     const char* name;
@@ -164,6 +287,10 @@ struct SaveCase {
     Run run = Run::kSave;
     void (*as_open_starts)() = nullptr;  // done meanwhile, as file_open starts
     void (*before_naming)() = nullptr;   // done meanwhile, before a new file takes its name
+    std::vector<std::pair<FileCall, int>> failed_calls{};  // what the system answers instead
+    void (*between_walk_steps)(int step) = nullptr;  // done meanwhile, in the walk along a name
+    Disk disk = Disk::kTestFolder;
+    bool mounts = false;  // arrange mounts something (needs root)
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
@@ -439,10 +566,14 @@ const SaveCase kCases[] = {
          },
      .needs_root = true},
     // Writes that fail half-way.
+    // A disk where nothing more may be written, not even over the old file (as on
+    // a copy-on-write file system): the new file fails, then the write in place
+    // fails at its first byte, which keeps the old file.
     {.name = "FullDisk",
      .as = As::kRoot,
      .arrange = [] { write_bytes(kIni, kOld); },
-     .report = cannot_write("No space left on device", "the old file is kept"),
+     .report = "failure file_close: cannot write \"quorble2022.ini\": No space left on device; "
+               "the old file is kept",
      .check = [] { EXPECT_EQ(read_bytes(kIni), kOld); },
      .fail_writes_after = 20},
     {.name = "FullDiskNoOldFile",
@@ -659,10 +790,284 @@ const SaveCase kCases[] = {
      .report = cannot_write("File too large", "the old file is kept"),
      .check = [] { EXPECT_EQ(read_bytes(std::string(245, 's')), kOld); },
      .size_limit = 20},
+    // The rename over the old file is refused (a mount at the name, a folder
+    // that lets nothing be renamed): the old file, still open, is written in place.
+    {.name = "RenameRefusedAsBusy",
+     .as = As::kRoot,
+     .arrange = old_file_noted,
+     .check = new_content_in_place,
+     .failed_calls = {{FileCall::kRename, EBUSY}}},
+    {.name = "RenameRefusedAsNotPermitted",
+     .as = As::kRoot,
+     .arrange = old_file_noted,
+     .check = new_content_in_place,
+     .failed_calls = {{FileCall::kRename, EPERM}}},
+    // Neither the rename nor the removal of the new file is let through, as in a
+    // folder whose flags cannot be read: saved in place, and the copy left is named.
+    {.name = "RenameRefusedAndTheCopyNotRemoved",
+     .as = As::kRoot,
+     .arrange = [] { write_bytes(kIni, kOld); },
+     .report = "failure file_close: saved \"quorble2022.ini\", but \"planned-copy\" is left "
+               "behind",
+     .check =
+         [] {
+             EXPECT_EQ(read_bytes(kIni), kNew);
+             EXPECT_EQ(read_bytes("planned-copy"), kNew);
+             fs::remove("planned-copy");
+         },
+     .temp_names = {"planned-copy"},
+     .failed_calls = {{FileCall::kRename, EPERM}, {FileCall::kRemove, EPERM}}},
+    // A file system with neither the rename that keeps a name nor hard links (exFAT
+    // through FUSE): the start makes the file under its own name, exclusively.
+    {.name = "NoNoReplaceRenameNorLinksAtTheStart",
+     .as = As::kRoot,
+     .arrange = [] {},
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .run = Run::kStart,
+     .failed_calls = {{FileCall::kRenameNoReplace, EINVAL}, {FileCall::kLink, EPERM}}},
+    {.name = "NoNoReplaceRenameNorLinksFileSavedMeanwhile",
+     .as = As::kRoot,
+     .arrange = [] {},
+     .report = "failure file_close: cannot create \"quorble2022.ini\": a file of that name "
+               "appeared meanwhile; that file is kept",
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kOld); },
+     .before_naming = [] { write_bytes(kIni, kOld); },
+     .failed_calls = {{FileCall::kRenameNoReplace, EINVAL}, {FileCall::kLink, EPERM}}},
+    // No room for a second copy, while the old file's room holds the new content.
+    {.name = "NoRoomForTheNewFile",
+     .as = As::kRoot,
+     .arrange = [] { write_bytes(kIni, kOld); },
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .failed_calls = {{FileCall::kWriteNewFile, ENOSPC}}},
+    {.name = "NoQuotaForTheNewFile",
+     .as = As::kRoot,
+     .arrange = [] { write_bytes(kIni, kOld); },
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .failed_calls = {{FileCall::kWriteNewFile, EDQUOT}}},
+    // In place (the folder is read-only) the very first write fails: nothing was
+    // written, so nothing is cut.
+    {.name = "FirstWriteInPlaceFails",
+     .as = As::kUser,
+     .arrange =
+         [] {
+             write_bytes(kIni, kOld);
+             own(kIni);
+             mode(".", 0555);
+         },
+     .report = "failure file_close: cannot write \"quorble2022.ini\": Disk quota exceeded; the old "
+               "file is kept",
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kOld); },
+     .failed_calls = {{FileCall::kWriteInPlace, EDQUOT}}},
+    // In a shared folder another user swaps the name, between two steps of the
+    // walk, from a file of their own to their link to the saver's other file.
+    {.name = "NameSwappedForAStrangersLinkInTheWalk",
+     .as = As::kUser,
+     .arrange = strangers_file_beside_mine,
+     .report = "failure file_open: cannot open \"quorble2022.ini\" for writing: it is another "
+               "user's link in a shared folder",
+     .check = mine_kept_under_the_swapped_link,
+     .needs_root = true,
+     .between_walk_steps =
+         [](int step) {
+             if (step == 1) swap_in_strangers_link();
+         }},
+    // The same at the start: the look for the file is one walk (step 1), the
+    // read another, swapped under at step 2.
+    {.name = "NameSwappedForAStrangersLinkInTheWalkAtTheStart",
+     .as = As::kUser,
+     .arrange = strangers_file_beside_mine,
+     .report = "failure file_open: cannot open \"quorble2022.ini\": it is another user's link in "
+               "a shared folder",
+     .check = mine_kept_under_the_swapped_link,
+     .needs_root = true,
+     .run = Run::kStart,
+     .between_walk_steps =
+         [](int step) {
+             if (step == 2) swap_in_strangers_link();
+         }},
+    // The saver's own link leads through a shared folder, where another user has
+    // put a folder link to the saver's private folder.
+    {.name = "StrangersFolderLinkOnTheWay",
+     .as = As::kUser,
+     .arrange = [] { link_through_shared_folder(kPrecious, kStranger); },
+     .report = "failure file_open: cannot open \"quorble2022.ini\" for writing: it leads through "
+               "another user's link in a shared folder",
+     .check = [] { EXPECT_EQ(read_bytes("private/mine"), kPrecious); },
+     .needs_root = true},
+    {.name = "OwnFolderLinkOnTheWay",
+     .as = As::kUser,
+     .arrange = [] { link_through_shared_folder(kOld, ordinary_user().uid); },
+     .check = [] { EXPECT_EQ(read_bytes("private/mine"), kNew); },
+     .needs_root = true},
+    // File systems of their own.
+    {.name = "FullTmpfs",
+     .as = As::kRoot,
+     .arrange =
+         [] {
+             write_bytes(kIni, kOld);
+             fill_the_disk();
+         },
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .disk = Disk::kFullTmpfs},
+    {.name = "FullTmpfsNoOldFile",
+     .as = As::kRoot,
+     .arrange = [] { fill_the_disk(); },
+     .report = cannot_write("No space left on device", "no file was made"),
+     .check = [] { EXPECT_FALSE(fs::exists(kIni)); },
+     .disk = Disk::kFullTmpfs},
+    // exFAT through FUSE: no rename that keeps a name, no hard links.
+    {.name = "ExfatThroughFuseAtTheStart",
+     .as = As::kRoot,
+     .arrange = [] {},
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .run = Run::kStart,
+     .disk = Disk::kExfatFuse},
+    {.name = "ExfatThroughFuse",
+     .as = As::kRoot,
+     .arrange = [] { write_bytes(kIni, kOld); },
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .disk = Disk::kExfatFuse},
+    // A folder with the append-only flag: files may be made there, never renamed
+    // or removed.
+    {.name = "AppendOnlyFolder",
+     .as = As::kRoot,
+     .arrange =
+         [] {
+             write_bytes(kIni, kOld);
+             add_flags(".", FS_APPEND_FL);
+         },
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .disk = Disk::kExt4Image},
+    {.name = "AppendOnlyFolderAtTheStart",
+     .as = As::kRoot,
+     .arrange = [] { add_flags(".", FS_APPEND_FL); },
+     .check = [] { EXPECT_EQ(read_bytes(kIni), kNew); },
+     .run = Run::kStart,
+     .disk = Disk::kExt4Image},
+    // The start makes the file there under its own name; the disk is full, and
+    // the folder keeps what was made.
+    {.name = "AppendOnlyFolderFullDiskAtTheStart",
+     .as = As::kRoot,
+     .arrange = [] { add_flags(".", FS_APPEND_FL); },
+     .report = "failure file_close: cannot write \"quorble2022.ini\": No space left on device; an "
+               "empty file is left",
+     .check = [] { EXPECT_EQ(read_bytes(kIni), ""); },
+     .fail_writes_after = 0,
+     .run = Run::kStart,
+     .disk = Disk::kExt4Image},
+    // The owner's flags (no dump, no access times) go with the new file.
+    {.name = "FileFlagsKept",
+     .as = As::kUser,
+     .arrange =
+         [] {
+             write_bytes(kIni, kOld);
+             own(kIni);
+             add_flags(kIni, FS_NODUMP_FL | FS_NOATIME_FL);
+             arranged_inode = inode_of(kIni);
+         },
+     .check =
+         [] {
+             EXPECT_EQ(read_bytes(kIni), kNew);
+             EXPECT_EQ(flags_of(kIni) & (FS_NODUMP_FL | FS_NOATIME_FL),
+                       FS_NODUMP_FL | FS_NOATIME_FL);
+             EXPECT_NE(inode_of(kIni), arranged_inode) << "a new file took its place";
+         },
+     .disk = Disk::kExt4Image},
+    // A file mounted at the name, as containers do: nothing can be renamed over it.
+    {.name = "FileMountedAtTheName",
+     .as = As::kRoot,
+     .arrange =
+         [] {
+             fs::create_directory("elsewhere");
+             write_bytes("elsewhere/settings", kOld);
+             write_bytes(kIni, "");
+             bind_mount("elsewhere/settings", kIni);
+         },
+     .check =
+         [] {
+             EXPECT_EQ(read_bytes(kIni), kNew);
+             EXPECT_EQ(read_bytes("elsewhere/settings"), kNew);
+         },
+     .mounts = true},
 };
+
+// The tests' own mount namespace, so that what a case mounts is seen by its
+// child and by nobody else, and goes when the tests end: "" or why there is none.
+std::string own_mount_namespace() {
+    static const std::string why = []() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            return std::string("no mount namespace of our own: ") + std::strerror(errno);
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return std::string("cannot make our mounts private: ") + std::strerror(errno);
+        }
+        return "";
+    }();
+    return why;
+}
+
+// Mounts the case's own file system at "case" in the current folder: "" or why
+// it cannot be mounted here.
+std::string mount_disk(Disk disk) {
+    if (::geteuid() != 0) return "needs root to mount a file system";
+    if (const std::string why = own_mount_namespace(); !why.empty()) return why;
+    if (disk == Disk::kFullTmpfs) {
+        if (::mount("quorble", "case", "tmpfs", 0, "size=64k,mode=0755") != 0) {
+            return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        }
+    } else if (disk == Disk::kExt4Image) {
+        const std::string image = fs::absolute("disk.img").string();
+        std::error_code error;
+        write_bytes(image, "");
+        fs::resize_file(image, 8 << 20, error);
+        if (error) return "cannot make a disk image: " + error.message();
+        if (std::system(("mkfs.ext4 -q -F '" + image + "' >/dev/null 2>&1").c_str()) != 0) {
+            return "cannot make an ext4 file system (mkfs.ext4, from e2fsprogs)";
+        }
+        if (std::system(("mount -o loop '" + image + "' case >/dev/null 2>&1").c_str()) != 0) {
+            return "cannot mount an ext4 image on a loop device";
+        }
+    } else if (disk == Disk::kExfatFuse) {
+        const std::string image = fs::absolute("disk.img").string();
+        std::error_code error;
+        write_bytes(image, "");
+        fs::resize_file(image, 16 << 20, error);
+        if (error) return "cannot make a disk image: " + error.message();
+        if (std::system(("mkfs.exfat '" + image + "' >/dev/null 2>&1").c_str()) != 0) {
+            return "cannot make an exFAT file system (mkfs.exfat, from exfatprogs)";
+        }
+        // The FUSE driver wants a block device: a loop device, let go of at once
+        // so that it goes with the mount.
+        std::string device;
+        if (FILE* losetup = ::popen(("losetup -f --show '" + image + "'").c_str(), "r")) {
+            char line[256] = "";
+            if (std::fgets(line, sizeof line, losetup) != nullptr) device = line;
+            ::pclose(losetup);
+        }
+        while (!device.empty() && device.back() == '\n') device.pop_back();
+        if (device.empty()) return "no loop device for an exFAT image";
+        const int mounted_fuse =
+            std::system(("mount.exfat-fuse " + device + " case >/dev/null 2>&1").c_str());
+        [[maybe_unused]] const int detached =
+            std::system(("losetup -d " + device + " >/dev/null 2>&1").c_str());
+        if (mounted_fuse != 0) {
+            return "cannot mount exFAT through FUSE (mount.exfat-fuse, from exfat-fuse)";
+        }
+    }
+    if (disk != Disk::kTestFolder) mounted.push_back(fs::absolute("case").string());
+    return "";
+}
 
 class FileSave : public GameTest, public ::testing::WithParamInterface<SaveCase> {
 protected:
+    void TearDown() override {
+        fs::current_path(folder_.path());
+        for (auto at = mounted.rbegin(); at != mounted.rend(); ++at) {
+            ::umount2(at->c_str(), MNT_DETACH);
+        }
+        mounted.clear();
+    }
+
     // Saves the six default lines in a child process (or runs the start's read or
     // make); the failure reports it made, or "skip: why" when the case cannot run here.
     std::vector<std::string> save_in_child(const SaveCase& c) {
@@ -675,10 +1080,12 @@ protected:
             ::alarm(20);
             std::string said;
             const User& user = c.as == As::kMember ? kMemberUser : ordinary_user();
+            // A case with a step in the middle keeps root as the saved user, for that step.
+            const uid_t saved = c.between_walk_steps != nullptr ? 0 : user.uid;
             if (c.as != As::kRoot && user.switch_to &&
                 (::setgroups(user.groups.size(), user.groups.data()) != 0 ||
                  ::setresgid(user.gid, user.gid, user.gid) != 0 ||
-                 ::setresuid(user.uid, user.uid, user.uid) != 0)) {
+                 ::setresuid(user.uid, user.uid, saved) != 0)) {
                 said = std::string("skip: cannot become user ") + std::to_string(user.uid) + ": " +
                        std::strerror(errno) + "\n";
             } else {
@@ -693,6 +1100,11 @@ protected:
                 files_next_temp_names(c.temp_names);
                 if (c.as_open_starts) files_before_open(c.as_open_starts);
                 if (c.before_naming) files_before_naming(c.before_naming);
+                for (const auto& [call, error] : c.failed_calls) files_fail_call(call, error);
+                if (c.between_walk_steps) {
+                    files_between_walk_steps(
+                        [&c, step = 0]() mutable { c.between_walk_steps(++step); });
+                }
                 if (c.run == Run::kStart && file_exists(kIni) != 0) {
                     file_open(kIni, FileMode::kInput, 1);
                     while (file_at_end(1) == 0) file_read_text(1);
@@ -740,7 +1152,10 @@ TEST_P(FileSave, KeepsWhatItMustAndReportsOnce) {
     // Open to all, as the folders above a user's own usually are.
     ::chmod(folder_.path().c_str(), 0755);
     fs::create_directory("case");
-    own("case");
+    if (c.disk != Disk::kTestFolder || c.mounts) {
+        if (const std::string why = mount_disk(c.disk); !why.empty()) GTEST_SKIP() << why;
+    }
+    if (c.disk != Disk::kExfatFuse) own("case");  // exFAT has no owners
     fs::current_path("case");
     c.arrange();
     const std::set<std::string> before = listing();
@@ -755,13 +1170,15 @@ TEST_P(FileSave, KeepsWhatItMustAndReportsOnce) {
         EXPECT_EQ(reports, std::vector<std::string>{c.report});
     }
     c.check();
-    // Nothing left behind: the folder holds what it held, and the saved file.
+    // Nothing left behind: the folder holds what it held, and the saved file
+    // (what stands at the name itself each case checks).
     std::set<std::string> after = listing();
-    after.erase(std::string(kIni) + " f");
-    after.erase("real/settings f");
     std::set<std::string> expected = before;
-    expected.erase(std::string(kIni) + " f");
-    expected.erase("real/settings f");
+    for (const std::string& saved :
+         {std::string(kIni) + " f", std::string(kIni) + " l", std::string("real/settings f")}) {
+        after.erase(saved);
+        expected.erase(saved);
+    }
     EXPECT_EQ(after, expected);
 }
 
