@@ -269,7 +269,7 @@ std::string OutputFile::write(std::string_view bytes) {
     return failed_write(error);
 }
 
-std::string OutputFile::failed_write(int error) const {
+std::string OutputFile::failed_write(int error, const char* what_became) const {
     std::string fate;
     switch (way_) {
         case Way::kInPlace:
@@ -283,6 +283,7 @@ std::string OutputFile::failed_write(int error) const {
             fate = "no file was made";
             break;
     }
+    if (what_became != nullptr) fate = what_became;
     if (!left_.empty()) {
         fate = (way_ == Way::kReplace ? fate + "; " : "") + shown_name(left_) + " is left behind";
     }
@@ -377,10 +378,9 @@ std::string OutputFile::finish_exclusive() {
         error = sync_and_close(new_);
     }
     if (error == 0) return synced_folder();
-    const char* fate = remove_made()  ? "no file was made"
-                       : written == 0 ? "an empty file is left"
-                                      : "the file may be incomplete";
-    return "cannot write " + shown_name(name_) + ": " + cause_of(error) + "; " + fate;
+    return failed_write(error, remove_made()  ? "no file was made"
+                               : written == 0 ? "an empty file is left"
+                                              : "the file may be incomplete");
 }
 
 // The new file found no room: the old file takes the content where it fits in
@@ -401,10 +401,7 @@ std::string OutputFile::write_in_place() {
     if (::lseek(old_.get(), 0, SEEK_SET) != 0) {
         error = errno;
     } else if (!write_all(old_.get(), content_, FileCall::kWriteInPlace, written, error)) {
-        if (written == 0) {
-            return "cannot write " + shown_name(name_) + ": " + cause_of(error) +
-                   "; the old file is kept";
-        }
+        if (written == 0) return failed_write(error, "the old file is kept");
         // Nothing of the old file is left behind what was written.
         if (::ftruncate(old_.get(), static_cast<off_t>(written)) != 0) {
             // The report says already that the file may be incomplete.

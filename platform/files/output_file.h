@@ -49,7 +49,9 @@ private:
     std::string write_in_place();
     std::string synced_folder() const;
     std::string gave_way() const;
-    std::string failed_write(int error) const;
+    /** "cannot write" and why, then what became of the file: what_became, or
+        what the way makes of a failure. */
+    std::string failed_write(int error, const char* what_became = nullptr) const;
     void drop_new();
     bool remove_made();
 

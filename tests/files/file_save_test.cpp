@@ -1006,6 +1006,14 @@ std::string own_mount_namespace() {
     return why;
 }
 
+// An empty disk image of size bytes at path.
+bool make_image(const std::string& path, uintmax_t size) {
+    write_bytes(path, "");
+    std::error_code error;
+    fs::resize_file(path, size, error);
+    return !error;
+}
+
 // Mounts the case's own file system at "case" in the current folder: "" or why
 // it cannot be mounted here.
 std::string mount_disk(Disk disk) {
@@ -1017,10 +1025,7 @@ std::string mount_disk(Disk disk) {
         }
     } else if (disk == Disk::kExt4Image) {
         const std::string image = fs::absolute("disk.img").string();
-        std::error_code error;
-        write_bytes(image, "");
-        fs::resize_file(image, 8 << 20, error);
-        if (error) return "cannot make a disk image: " + error.message();
+        if (!make_image(image, 8 << 20)) return "cannot make a disk image";
         if (std::system(("mkfs.ext4 -q -F '" + image + "' >/dev/null 2>&1").c_str()) != 0) {
             return "cannot make an ext4 file system (mkfs.ext4, from e2fsprogs)";
         }
@@ -1029,10 +1034,7 @@ std::string mount_disk(Disk disk) {
         }
     } else if (disk == Disk::kExfatFuse) {
         const std::string image = fs::absolute("disk.img").string();
-        std::error_code error;
-        write_bytes(image, "");
-        fs::resize_file(image, 16 << 20, error);
-        if (error) return "cannot make a disk image: " + error.message();
+        if (!make_image(image, 16 << 20)) return "cannot make a disk image";
         if (std::system(("mkfs.exfat '" + image + "' >/dev/null 2>&1").c_str()) != 0) {
             return "cannot make an exFAT file system (mkfs.exfat, from exfatprogs)";
         }
